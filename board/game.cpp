@@ -1,0 +1,124 @@
+#include "board/game.h"
+
+#include "board/control.h"
+#include "screens/overlay.h"
+
+namespace {
+const char* const kKindNames[10] = {"cho5",    "green", "orange", "yellow", "purple",
+                                    "purple2", "cho1",  "cho2",   "cho3",   "cho4"};
+}
+
+int timeBand(int level) {
+  if (level <= 20) return 99;
+  if (level <= 40) return 129;
+  if (level <= 60) return 159;
+  return 199;
+}
+
+KindRange kindRange(int level) {
+  if (level <= 4) return {1, 5};
+  if (level <= 8) return {1, 6};
+  if (level <= 12) return {2, 7};
+  if (level <= 16) return {3, 8};
+  if (level <= 40) return {4, 9};
+  if (level <= 60) return {1, 7};
+  return {1, 9};
+}
+
+int targetScore(int level) { return 1500 + 250 * level; }
+
+bool boardAtRest(const Globals& g) {
+  return g.moveon == 0 && g.movestep == 0 && g.destroyon == 0 && g.cre == 0 && g.unitcre == 0;
+}
+
+plat::SpriteId Game::need(const char* name) {
+  const plat::SpriteId id = rt.sprite(name);
+  if (id == plat::kNoSprite) missing_.push_back(std::string("sprite ") + name);
+  return id;
+}
+
+Game::Game(plat::Runtime& runtime) : rt(runtime) {
+  rt.setContext(this);
+  art.bgplay = need("spr_bgplay");
+  for (int k = 1; k <= 9; ++k) {
+    art.unitRest[k] = need(("spr_" + std::string(kKindNames[k])).c_str());
+    art.unitVanish[k] = need(("spr_vanish_" + std::string(kKindNames[k])).c_str());
+  }
+  art.cho5 = need("spr_cho5");
+  art.unitRest[0] = art.unitVanish[0] = art.cho5;
+  art.tile = need("spr_tile");
+  art.tile2 = need("spr_tile2");
+  art.select = need("spr_select");
+  art.select2 = need("spr_select2");
+  art.help = need("spr_help");
+  art.uibar = need("spr_uibar");
+  art.scorebar = need("spr_scorebar");
+  art.levelfont = need("spr_levelfont");
+  art.levelnumber = need("spr_levelnumber");
+  art.scorenight = need("spr_scorenight");
+  art.scoreday = need("spr_scoreday");
+  art.pause = need("spr_pause");
+  art.star = need("spr_particle_star");
+  art.bolt = need("thunderbolt_sprite");
+  art.bolt002 = need("thunderbolt_sprite_002");
+  art.bolt003 = need("thunderbolt_sprite_003");
+  art.background1 = need("background1");
+  art.buttomplay = need("spr_buttomplay");
+
+  sd.des = rt.sound("sd_des");
+  sd.thunderhit = rt.sound("sd_thunderhit");
+  sd.click = rt.sound("sd_click");
+  sd.bombbonus = rt.sound("sd_bombbonus");
+  sd.pause = rt.sound("sd_pause");
+  sd.buttomplay = rt.sound("sd_buttomplay");
+  sd.musicplay = rt.sound("sd_musicplay");
+
+  plat::RoomDef play;
+  play.name = "rm_play";
+  play.background = art.bgplay;
+  play.placed.push_back([](plat::Runtime& r) { r.create<Control>(0, 0); });
+  play.placed.push_back([this](plat::Runtime& r) {
+    r.create<Buttompuse>(650, 1070)->setSprite(art.pause);
+  });
+  play.setup = [this](plat::Runtime& r) {
+    Globals& G = g;
+    G.tile = 0;
+    if (G.sd_use != plat::kNoSound) r.audio().pause(G.sd_use);
+    G.sd_use = sd.musicplay;
+    r.audio().play(G.sd_use, true, 0);
+    r.interstitialAds().cacheInterstitial();
+    G.select = G.newselect = G.unit = G.moveon = 0;
+    G.reon = 1;
+    G.checkre = G.p1 = G.p2 = G.p2id = 0;
+    G.destroycount = G.destroyon = G.movestep = G.unitcre = G.playon = 0;
+    G.countmove = G.unitcheckmove = G.loopcheckmove = G.movecheckall = 0;
+    G.target = 0;
+    G.score = 0;
+  };
+  rm_play = rt.addRoom(std::move(play));
+}
+
+void Game::startLevel(int level) {
+  g.levelp = level;
+  g.time = 99;
+  g.score = 0;
+  rt.start(rm_play);
+}
+
+int Game::drawKind(int lo, int hi) {
+  if (!kindScript.empty()) {
+    const int k = kindScript.front();
+    kindScript.pop_front();
+    return k;
+  }
+  return rt.random().irange(lo, hi);
+}
+
+bool Game::assetsComplete(std::string* missing) const {
+  if (missing_.empty()) return true;
+  if (missing) {
+    missing->clear();
+    for (const auto& m : missing_) *missing += (missing->empty() ? "" : ", ") + m;
+  }
+  return false;
+}

@@ -1,0 +1,74 @@
+#include "board/hud.h"
+
+#include <string>
+
+void drawNumber(plat::Runtime& rt, long long value, plat::SpriteId digits, double x, double y,
+                double pitch, double scale) {
+  const std::string text = std::to_string(value);
+  double pen = x;
+  for (auto it = text.rbegin(); it != text.rend(); ++it) {
+    if (*it >= '0' && *it <= '9')
+      rt.graphics().drawSprite(digits, *it - '0', pen, y, scale, scale, 0, 0xFFFFFF, 1);
+    pen -= pitch;
+  }
+}
+
+Textup::Textup() {
+  bind(plat::kCreate, &Textup::inittextup);
+  bind(plat::kAlarm0, &Textup::expire);
+  bind(plat::kDraw, &Textup::drawtextup);
+  depth = -5;
+}
+
+void Textup::inittextup() {
+  scoreup = g().textup;
+  setAlarm(0, 15);
+}
+
+void Textup::expire() { destroy(); }
+
+void Textup::drawtextup() {
+  // Each digit stands 1 px above the one to its right, and the number rises
+  // by its digit count every frame.
+  const std::string text = std::to_string(scoreup);
+  double pen = x + 20;
+  for (auto it = text.rbegin(); it != text.rend(); ++it) {
+    if (*it >= '0' && *it <= '9')
+      rt().graphics().drawSprite(art().scoreday, *it - '0', pen, y, 0.8, 0.8, 0, 0xFFFFFF, 1);
+    y -= 1;
+    pen -= 30;
+  }
+}
+
+int tileFrame(int level) {
+  if (level < 1 || level > 80) return 0;
+  return ((level - 1) / 10) % 4;
+}
+
+Tile::Tile() {
+  bind(plat::kCreate, &Tile::inittile);
+  depth = 10;
+}
+
+void Tile::inittile() {
+  Globals& G = g();
+  G.tile += 1;
+  setSprite(art().tile);
+  setAnimationSpeed(0);
+  setFrame(tileFrame(G.levelp));
+  if (G.levelp > 40 && G.tile % 2 == 0) {
+    rt().create<Tile2>(x, y);
+    destroy();
+  }
+}
+
+Tile2::Tile2() {
+  bind(plat::kCreate, &Tile2::inittile2);
+  depth = 10;
+}
+
+void Tile2::inittile2() {
+  setSprite(art().tile2);
+  setAnimationSpeed(0);
+  setFrame(tileFrame(g().levelp));
+}

@@ -1,0 +1,27 @@
+#include "board/lines.h"
+#include "board/unit.h"
+
+// Looks for a one-cell move of this unit that would put it in a line of three
+// of its kind: up, down, left, right, stopping after the first direction with
+// a hit. Every run reports to the move census and releases the unit.
+void Unit::movesearch() {
+  Globals& G = g();
+  const bool guard = G.gamestart == 1 && G.moveon == 0 && move == 0 && movestep == 0 &&
+                     checkon == 1 && destroy == 0 && G.cre == 0 && G.unitcre <= 0;
+  if (guard) {
+    static constexpr int kDirs[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+    for (const auto& dir : kDirs) {
+      const int tr = uv + dir[0], tc = uh + dir[1];
+      if (tr < 0 || tr > 6 || tc < 0 || tc > 6 || movedai != 0) continue;
+      uvcm = tr;
+      uhcm = tc;
+      const int hits = lineCount(G.grid, tr, tc, unitid, uv, uh);
+      if (hits > 0) {
+        movedai = 1;
+        G.countmove += hits;
+      }
+    }
+  }
+  G.unitcheckmove += 1;
+  checkok = 1;
+}

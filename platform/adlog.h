@@ -1,0 +1,64 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+
+namespace plat {
+
+// Ad clients for machines without an ad network: every call is taken and
+// answered with nothing, and remembered (when asked) so tests can read them.
+class AdLog {
+ public:
+  explicit AdLog(bool keep) : keep_(keep) {}
+  AdLog(const AdLog&) = delete;
+  AdLog& operator=(const AdLog&) = delete;
+
+  BannerAdClient& banner() { return banner_; }
+  InterstitialAdClient& interstitial() { return interstitial_; }
+  AdDisplay& display() { return display_; }
+  const std::vector<std::string>& calls() const { return calls_; }
+  void clear() { calls_.clear(); }
+
+ private:
+  void note(std::string s) {
+    if (keep_) calls_.push_back(std::move(s));
+  }
+  static std::string num(double v) { return std::to_string(static_cast<long long>(v)); }
+
+  struct Banner : BannerAdClient {
+    AdLog* log;
+    explicit Banner(AdLog* l) : log(l) {}
+    void start(const std::string& id) override { log->note("banner.start " + id); }
+    void addBanner(const std::string& id, int size) override {
+      log->note("banner.add " + id + " " + std::to_string(size));
+    }
+    void moveBanner(double x, double y) override { log->note("banner.move " + num(x) + " " + num(y)); }
+    void loadInterstitial() override { log->note("banner.load"); }
+    void showInterstitial() override { log->note("banner.show"); }
+  };
+  struct Interstitial : InterstitialAdClient {
+    AdLog* log;
+    explicit Interstitial(AdLog* l) : log(l) {}
+    void start(const std::string& id, const std::string& sig) override {
+      log->note("interstitial.start " + id + " " + sig);
+    }
+    void cacheInterstitial() override { log->note("interstitial.cache"); }
+    void showInterstitial() override { log->note("interstitial.show"); }
+  };
+  struct Display : AdDisplay {
+    AdLog* log;
+    explicit Display(AdLog* l) : log(l) {}
+    void enable(double x, double y, int mode) override {
+      log->note("display.enable " + num(x) + " " + num(y) + " " + std::to_string(mode));
+    }
+  };
+
+  bool keep_;
+  std::vector<std::string> calls_;
+  Banner banner_{this};
+  Interstitial interstitial_{this};
+  Display display_{this};
+};
+
+}  // namespace plat

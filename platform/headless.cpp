@@ -1,0 +1,148 @@
+#include "platform/headless.h"
+
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+
+namespace plat {
+
+void HeadlessGraphics::beginFrame() {
+  calls_.clear();
+  ++frames_;
+}
+
+void HeadlessGraphics::drawSprite(SpriteId s, int frame, double x, double y, double xscale,
+                                  double yscale, double rotation, uint32_t tint, double alpha) {
+  Call c;
+  c.sprite = s;
+  c.frame = frame;
+  c.x = x;
+  c.y = y;
+  c.xscale = xscale;
+  c.yscale = yscale;
+  c.rotation = rotation;
+  c.tint = tint;
+  c.alpha = alpha;
+  calls_.push_back(c);
+}
+
+void HeadlessGraphics::drawSpritePart(SpriteId s, int frame, double left, double top, double width,
+                                      double height, double x, double y, double xscale,
+                                      double yscale, double rotation, uint32_t tint,
+                                      double alpha) {
+  drawSprite(s, frame, x, y, xscale, yscale, rotation, tint, alpha);
+  Call& c = calls_.back();
+  c.part = true;
+  c.left = left;
+  c.top = top;
+  c.width = width;
+  c.height = height;
+}
+
+bool HeadlessGraphics::saveScreen(const std::string& path) {
+  // A valid 1 x 1 opaque black PNG.
+  static const unsigned char kPng[] = {
+      0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48, 0x44,
+      0x52, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x02, 0x00, 0x00, 0x00, 0x90,
+      0x77, 0x53, 0xDE, 0x00, 0x00, 0x00, 0x0C, 0x49, 0x44, 0x41, 0x54, 0x08, 0xD7, 0x63, 0x60,
+      0x60, 0x60, 0x00, 0x00, 0x00, 0x04, 0x00, 0x01, 0x27, 0x34, 0x27, 0x0A, 0x00, 0x00, 0x00,
+      0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(kPng), sizeof kPng);
+  return static_cast<bool>(out);
+}
+
+namespace {
+// Length of a PCM WAV file in seconds, from its header; 0 when unreadable.
+double wavSeconds(const std::string& path, bool* found) {
+  std::ifstream in(path, std::ios::binary);
+  *found = static_cast<bool>(in);
+  if (!in) return 0;
+  auto u32 = [&](uint32_t* v) {
+    unsigned char b[4];
+    if (!in.read(reinterpret_cast<char*>(b), 4)) return false;
+    *v = b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<uint32_t>(b[3]) << 24);
+    return true;
+  };
+  char tag[4];
+  uint32_t size;
+  if (!in.read(tag, 4) || std::string(tag, 4) != "RIFF" || !u32(&size) || !in.read(tag, 4) ||
+      std::string(tag, 4) != "WAVE")
+    return 0;
+  uint32_t byteRate = 0;
+  while (in.read(tag, 4) && u32(&size)) {
+    const std::string id(tag, 4);
+    if (id == "fmt ") {
+      unsigned char f[16];
+      if (size < 16 || !in.read(reinterpret_cast<char*>(f), 16)) return 0;
+      byteRate = f[8] | (f[9] << 8) | (f[10] << 16) | (static_cast<uint32_t>(f[11]) << 24);
+      in.seekg(size - 16 + (size & 1), std::ios::cur);
+    } else if (id == "data") {
+      return byteRate ? static_cast<double>(size) / byteRate : 0;
+    } else {
+      in.seekg(size + (size & 1), std::ios::cur);
+    }
+  }
+  return 0;
+}
+}  // namespace
+
+SoundId HeadlessAudio::load(const std::string& name) {
+  Sound s;
+  s.name = name;
+  const double secs = wavSeconds(soundDir_ + "/" + name + ".wav", &s.found);
+  s.frames = static_cast<int64_t>(std::ceil(secs * 60.0));
+  sounds_.push_back(s);
+  return static_cast<SoundId>(sounds_.size()) - 1;
+}
+
+void HeadlessAudio::play(SoundId s, bool loop, int) {
+  if (s < 0 || s >= static_cast<SoundId>(sounds_.size())) return;
+  events_.push_back({frame_, sounds_[s].name, Event::kPlay, loop});
+  playing_.push_back({s, frame_, loop, false});
+}
+
+void HeadlessAudio::pause(SoundId s) {
+  if (s < 0 || s >= static_cast<SoundId>(sounds_.size())) return;
+  events_.push_back({frame_, sounds_[s].name, Event::kPause, false});
+  for (auto& p : playing_)
+    if (p.sound == s) p.paused = true;
+}
+
+bool HeadlessAudio::isPlaying(SoundId s) {
+  // Drop finished and paused playbacks as we go; nothing resumes them.
+  bool playing = false;
+  size_t out = 0;
+  for (auto& p : playing_) {
+    const bool live = !p.paused && (p.loop || frame_ < p.start + sounds_[p.sound].frames);
+    if (!live) continue;
+    if (p.sound == s) playing = true;
+    playing_[out++] = p;
+  }
+  playing_.resize(out);
+  return playing;
+}
+
+int HeadlessAudio::count(const std::string& name, Event::Kind kind) const {
+  int n = 0;
+  for (const auto& e : events_) n += e.name == name && e.kind == kind;
+  return n;
+}
+
+Headless::Headless(std::string assets, std::string data)
+    : audio(assets + "/sounds"), assetDir(std::move(assets)), dataDir(std::move(data)) {}
+
+Services Headless::services() {
+  Services s;
+  s.graphics = &graphics;
+  s.audio = &audio;
+  s.bannerAds = &ads.banner();
+  s.interstitialAds = &ads.interstitial();
+  s.adDisplay = &ads.display();
+  s.osType = osType;
+  s.assetDir = assetDir;
+  s.dataDir = dataDir;
+  return s;
+}
+
+}  // namespace plat

@@ -1,0 +1,287 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/assets.h"
+#include "platform/backend.h"
+#include "platform/particles.h"
+#include "platform/random.h"
+
+namespace plat {
+
+class Runtime;
+
+// The handler slots an instance can bind.
+enum Slot : int {
+  kCreate,
+  kDestroy,
+  kAlarm0,
+  kAlarm1,
+  kAlarm2,
+  kAlarm3,
+  kAlarm4,
+  kStep,
+  kAnimationEnd,
+  kDraw,
+  kTouchHeld,            // every frame the pointer is down over the instance
+  kTouchPressed,         // the frame of a press, on the topmost instance under it
+  kTouchPressedAnywhere, // the frame of a press, wherever it is
+  kTouchReleased,        // the frame of a release, wherever it is
+  kSlotCount
+};
+
+constexpr int kAlarmCount = 5;
+
+using ClassId = int;
+ClassId newClassId();
+template <class T>
+ClassId classIdOf() {
+  static const ClassId id = newClassId();
+  return id;
+}
+
+struct Box {
+  double left = 0, top = 0, right = 0, bottom = 0;
+  bool contains(double px, double py) const {
+    return px >= left && px < right && py >= top && py < bottom;
+  }
+  bool overlaps(const Box& o) const {
+    return left < o.right && o.left < right && top < o.bottom && o.top < bottom;
+  }
+};
+
+// Base of every game object. A class binds its handlers to slots in its
+// constructor; the runtime calls them in the frame phases.
+class Instance {
+ public:
+  using Handler = void (Instance::*)();
+
+  Instance() = default;
+  Instance(const Instance&) = delete;
+  Instance& operator=(const Instance&) = delete;
+  virtual ~Instance() = default;
+
+  double x = 0, y = 0;
+  int depth = 0;
+  bool visible = true;
+  double xscale = 1, yscale = 1, angle = 0;
+  uint32_t tint = 0xFFFFFF;
+  double alpha = 1;
+
+  // Picture. Showing another sprite starts it at frame 0; showing the one
+  // already shown keeps its frame.
+  void setSprite(SpriteId s);
+  SpriteId sprite() const { return sprite_; }
+  int frame() const { return static_cast<int>(frameMilli_ / 1000); }
+  void setFrame(int f) { frameMilli_ = static_cast<int64_t>(f) * 1000; }
+  // Frames of the sprite advanced per game frame (0 = still picture).
+  void setAnimationSpeed(double speed);
+  double animationSpeed() const { return speedMilli_ / 1000.0; }
+
+  // Alarm slot 0..4: n >= 1 fires n frames later; n <= 0 switches it off.
+  void setAlarm(int slot, int n);
+  // Frames left, or -1 when off.
+  int alarm(int slot) const;
+
+  // Runs the destruction handler at once; no handler of this instance runs
+  // afterwards. Destroying twice does nothing.
+  void destroy();
+  bool alive() const { return alive_; }
+  bool active() const { return active_; }
+
+  Runtime& rt() const { return *rt_; }
+  ClassId classId() const { return class_; }
+  uint64_t serial() const { return serial_; }
+
+  // Touch and collision area, relative to the position. Without one, the
+  // sprite's scaled bounding box about its origin is used.
+  void setArea(double left, double top, double right, double bottom);
+  bool area(Box* out) const;
+
+  // Draws the current sprite frame at the position (the default drawing).
+  void drawSelf();
+
+ protected:
+  template <class T>
+  void bind(Slot s, void (T::*h)()) {
+    handlers_[s] = static_cast<Handler>(h);
+  }
+  // Calls h in the collision phase of every frame in which this instance's
+  // area overlaps that of a live instance of class Other.
+  template <class Other, class T>
+  void collideWith(void (T::*h)()) {
+    collisions_.push_back({classIdOf<Other>(), static_cast<Handler>(h)});
+  }
+
+ private:
+  friend class Runtime;
+  struct Collision {
+    ClassId other;
+    Handler handler;
+  };
+  Runtime* rt_ = nullptr;
+  ClassId class_ = -1;
+  uint64_t serial_ = 0;
+  bool alive_ = true;
+  bool active_ = true;
+  int64_t frozenAt_ = 0;
+  Handler handlers_[kSlotCount] = {};
+  std::vector<Collision> collisions_;
+  int64_t alarmDue_[kAlarmCount] = {-1, -1, -1, -1, -1};
+  SpriteId sprite_ = kNoSprite;
+  int64_t frameMilli_ = 0;
+  int64_t speedMilli_ = 0;
+  bool hasArea_ = false;
+  Box area_;
+};
+
+struct Services {
+  Graphics* graphics = nullptr;
+  Audio* audio = nullptr;
+  BannerAdClient* bannerAds = nullptr;
+  InterstitialAdClient* interstitialAds = nullptr;
+  AdDisplay* adDisplay = nullptr;
+  int osType = kOsDesktop;
+  std::string assetDir;   // holds sprites.txt, sprites/, sounds/
+  std::string dataDir;    // the game's own files
+};
+
+using RoomId = int;
+constexpr RoomId kNoRoom = -1;
+
+struct RoomDef {
+  std::string name;
+  SpriteId background = kNoSprite;
+  std::vector<std::function<void(Runtime&)>> placed;  // created in this order
+  std::function<void(Runtime&)> setup;                // runs after them
+};
+
+struct Pointer {
+  bool down = false;
+  bool pressed = false;   // went down this frame
+  bool released = false;  // went up this frame
+  double x = 0, y = 0;
+};
+
+// The frame-driven world: instances, rooms, input and the services.
+class Runtime {
+ public:
+  Runtime(Services services, uint64_t seed, bool entropy);
+  ~Runtime();
+
+  // --- assets
+  bool loadSprites(std::string* error);
+  SpriteId sprite(const std::string& name) const;
+  const SpriteInfo& spriteInfo(SpriteId s) const { return sprites_.info(s); }
+  const SpriteTable& sprites() const { return sprites_; }
+  SoundId sound(const std::string& name);
+
+  // --- instances
+  template <class T>
+  T* create(double x, double y) {
+    auto owned = std::make_unique<T>();
+    T* raw = owned.get();
+    adopt(std::move(owned), classIdOf<T>(), x, y);
+    return raw;
+  }
+  template <class T>
+  bool exists() const {
+    return count(classIdOf<T>()) > 0;
+  }
+  template <class T>
+  int count() const {
+    return count(classIdOf<T>());
+  }
+  // Live instances of a class, active or frozen, in creation order.
+  template <class T, class F>
+  void forEach(F f) const {
+    const ClassId c = classIdOf<T>();
+    if (c >= static_cast<int>(byClass_.size())) return;
+    for (Instance* i : byClass_[c])
+      if (i->alive()) f(*static_cast<T*>(i));
+  }
+  int count(ClassId c) const;
+  int instanceCount() const;
+  void deactivateAllBut(Instance* keep);
+  void activateAll();
+
+  // --- rooms
+  RoomId addRoom(RoomDef def);
+  RoomId findRoom(const std::string& name) const;
+  // Enters the first room (outside any frame).
+  void start(RoomId room);
+  // Requests; carried out when the running handler returns.
+  void gotoRoom(RoomId room);
+  void restartRoom();
+  RoomId room() const { return room_; }
+
+  // --- frames
+  void runFrame();
+  int64_t frame() const { return frame_; }
+  void endGame() { ended_ = true; }
+  bool ended() const { return ended_; }
+
+  // --- input, fed between frames
+  void pointerDown(double x, double y);
+  void pointerMove(double x, double y);
+  void pointerUp();
+  const Pointer& pointer() const { return pointer_; }
+
+  // --- services
+  Random& random() { return random_; }
+  Random& fxRandom() { return fxRandom_; }
+  Particles& particles() { return particles_; }
+  int createParticleSystem(Instance* owner, int depth);
+  Graphics& graphics() { return *services_.graphics; }
+  Audio& audio() { return *services_.audio; }
+  BannerAdClient& bannerAds() { return *services_.bannerAds; }
+  InterstitialAdClient& interstitialAds() { return *services_.interstitialAds; }
+  AdDisplay& adDisplay() { return *services_.adDisplay; }
+  int osType() const { return services_.osType; }
+  std::string dataPath(const std::string& name) const;
+  bool fileExists(const std::string& name) const;
+  void fileDelete(const std::string& name);
+  bool saveScreen(const std::string& name);
+
+  // A pointer the game keeps for its shared state.
+  void setContext(void* c) { context_ = c; }
+  template <class T>
+  T& context() const {
+    return *static_cast<T*>(context_);
+  }
+
+ private:
+  friend class Instance;
+  void adopt(std::unique_ptr<Instance> inst, ClassId c, double x, double y);
+  // Calls a handler; true when the frame must stop because of a room change.
+  bool call(Instance* inst, Instance::Handler h);
+  void callNested(Instance* inst, Instance::Handler h);
+  void enterRoom(RoomId room);
+  void removeDead();
+  void drawPhase();
+
+  Services services_;
+  SpriteTable sprites_;
+  std::vector<std::pair<std::string, SoundId>> sounds_;
+  Random random_;
+  Random fxRandom_;
+  Particles particles_;
+  std::vector<std::unique_ptr<Instance>> instances_;
+  std::vector<std::vector<Instance*>> byClass_;
+  std::vector<int> liveByClass_;
+  std::vector<RoomDef> rooms_;
+  RoomId room_ = kNoRoom;
+  RoomId pendingRoom_ = kNoRoom;
+  bool roomRequested_ = false;
+  int depth_ = 0;
+  uint64_t nextSerial_ = 1;
+  int64_t frame_ = 0;
+  bool ended_ = false;
+  Pointer pointer_;
+  void* context_ = nullptr;
+};
+
+}  // namespace plat

@@ -1,0 +1,24 @@
+// scenario FILE: plays a scenario script headless and prints the dumps.
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "tests/scenario.h"
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::cerr << "usage: scenario FILE\n";
+    return 2;
+  }
+  std::ifstream in(argv[1], std::ios::binary);
+  if (!in) {
+    std::cerr << "cannot read " << argv[1] << "\n";
+    return 2;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  const ScenarioResult r = runScenario(text.str(), GAME_ASSET_DIR);
+  std::cout << r.out;
+  std::cerr << r.err;
+  return r.exitCode;
+}
