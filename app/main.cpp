@@ -12,7 +12,7 @@
 
 namespace {
 void usage() {
-  std::cerr << "usage: match3 [--assets DIR] [--data DIR] [--level N] [--frames N] [--software]\n";
+  std::cerr << "usage: match3 [--assets DIR] [--data DIR] [--level N] [--frames N [--screenshot FILE]] [--software]\n";
 }
 }  // namespace
 
@@ -20,6 +20,7 @@ int main(int argc, char** argv) {
   plat::SdlOptions options;
   int level = 1;
   long long frames = 0;
+  std::string screenshot;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
@@ -32,6 +33,8 @@ int main(int argc, char** argv) {
       level = std::atoi(v);
     } else if (a == "--frames" && (v = value())) {
       frames = std::atoll(v);
+    } else if (a == "--screenshot" && (v = value())) {
+      screenshot = v;
     } else if (a == "--software") {
       options.softwareRenderer = true;
     } else {
@@ -71,5 +74,9 @@ int main(int argc, char** argv) {
   }
   game.startLevel(level);
   sdl.run(rt, frames);
+  if (!screenshot.empty() && !sdl.graphics().saveScreen(screenshot)) {
+    std::cerr << "match3: cannot save " << screenshot << "\n";
+    return 1;
+  }
   return 0;
 }
