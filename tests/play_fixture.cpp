@@ -1,0 +1,100 @@
+#include "tests/play_fixture.h"
+
+#include <sstream>
+
+namespace testing_support {
+
+std::vector<int> fillOrder(const Board& board) {
+  std::vector<int> out;
+  for (const auto& row : board)
+    for (int k : row) out.push_back(k);
+  return out;
+}
+
+PlayFixture::PlayFixture(int level, const Board& board, std::vector<int> refill, uint64_t seed) {
+  headless = std::make_unique<plat::Headless>(assetDir(), dir.path());
+  rt = std::make_unique<plat::Runtime>(headless->services(), seed, false);
+  std::string err;
+  if (!rt->loadSprites(&err)) throw std::runtime_error(err);
+  game = std::make_unique<Game>(*rt);
+  std::vector<int> script = fillOrder(board);
+  script.insert(script.end(), refill.begin(), refill.end());
+  game->kindScript.assign(script.begin(), script.end());
+  game->startLevel(level);
+  frameBase_ = rt->frame();
+}
+
+void PlayFixture::runTo(int64_t f) {
+  while (frame() < f) rt->runFrame();
+}
+
+bool PlayFixture::runUntil(const std::function<bool()>& pred, int limit) {
+  for (int i = 0; i < limit; ++i) {
+    if (pred()) return true;
+    rt->runFrame();
+  }
+  return pred();
+}
+
+Control* PlayFixture::control() {
+  Control* c = nullptr;
+  rt->forEach<Control>([&](Control& k) { c = &k; });
+  return c;
+}
+
+Unit* PlayFixture::unitAt(int row, int col) {
+  Unit* found = nullptr;
+  rt->forEach<Unit>([&](Unit& u) {
+    if (u.uv == row && u.uh == col && u.movestep == 0) found = &u;
+  });
+  return found;
+}
+
+std::vector<Unit*> PlayFixture::units() {
+  std::vector<Unit*> out;
+  rt->forEach<Unit>([&](Unit& u) { out.push_back(&u); });
+  return out;
+}
+
+Board PlayFixture::grid() {
+  Board b(7, std::vector<int>(7));
+  for (int r = 0; r < 7; ++r)
+    for (int c = 0; c < 7; ++c) b[r][c] = g().grid[r][c];
+  return b;
+}
+
+bool PlayFixture::gridAgreesWithUnits(std::string* why) {
+  int expect[7][7] = {};
+  std::ostringstream msg;
+  bool ok = true;
+  rt->forEach<Unit>([&](Unit& u) {
+    if (u.x != cellX(u.uh) || u.y != cellY(u.uv)) {
+      ok = false;
+      msg << "unit of kind " << u.unitid << " at (" << u.x << "," << u.y << ") off its cell ("
+          << u.uv << "," << u.uh << "); ";
+    }
+    if (expect[u.uv][u.uh] != 0) {
+      ok = false;
+      msg << "two units in (" << u.uv << "," << u.uh << "); ";
+    }
+    expect[u.uv][u.uh] = u.unitid;
+  });
+  for (int r = 0; r < 7; ++r)
+    for (int c = 0; c < 7; ++c)
+      if (expect[r][c] != g().grid[r][c]) {
+        ok = false;
+        msg << "grid(" << r << "," << c << ")=" << g().grid[r][c] << " but unit " << expect[r][c]
+            << "; ";
+      }
+  if (why) *why = msg.str();
+  return ok;
+}
+
+void PlayFixture::blast(int row, int col) {
+  Unit* u = unitAt(row, col);
+  if (!u) return;
+  u->mark();
+  u->plat::Instance::destroy();
+}
+
+}  // namespace testing_support
