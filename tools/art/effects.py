@@ -7,16 +7,32 @@ VIOLET = '#b070ff'
 CYAN = '#6ee0ff'
 
 
-def _jag(r, x0, x1, y, levels=(17, 10, 6, 3), lim=20):
-    p = [(x0, y), (x1, y)]
-    for amp in levels:
-        q = [p[0]]
-        for a, b in zip(p, p[1:]):
-            mx = (a[0] + b[0]) / 2 + r.uniform(-0.15, 0.15) * (b[0] - a[0])
-            my = (a[1] + b[1]) / 2 + r.uniform(-amp, amp)
-            my = max(y - lim, min(y + lim, my))
-            q += [(mx, my), b]
-        p = q
+def _jag(r, x0, x1, y, lim=24):
+    """Zigzag from (x0,y) to (x1,y): a slow wander plus sharp alternating kinks."""
+    base = [(x0, y), (x1, y)]
+    for amp in (18, 11, 5):
+        q = [base[0]]
+        for a, b in zip(base, base[1:]):
+            q += [((a[0] + b[0]) / 2, (a[1] + b[1]) / 2 + r.uniform(-amp, amp)), b]
+        base = q
+
+    def wander(x):
+        for a, b in zip(base, base[1:]):
+            if a[0] <= x <= b[0]:
+                return a[1] + (b[1] - a[1]) * (x - a[0]) / (b[0] - a[0])
+        return y
+
+    p = [(x0, y)]
+    x, side = x0, r.choice((-1, 1))
+    while True:
+        x += r.uniform(12, 42)
+        if x > x1 - 12:
+            break
+        if r.random() < 0.75:
+            side = -side
+        yy = wander(x) + side * r.uniform(2, 14)
+        p.append((x, max(y - lim, min(y + lim, yy))))
+    p.append((x1, y))
     return p
 
 
@@ -24,7 +40,7 @@ def _line(points):
     return 'M' + ' L'.join('%s,%s' % (f(x), f(y)) for x, y in points)
 
 
-def _bolt(svg, points, widths=(20, 10, 3.4), ops=(0.22, 0.5, 1.0)):
+def _bolt(svg, points, widths=(22, 10, 3.6), ops=(0.28, 0.6, 1.0)):
     d = _line(points)
     for w, op, col in zip(widths, ops, (VIOLET, CYAN, '#ffffff')):
         svg.path(d, fill='none', stroke=col, stroke_opacity=op, stroke_width=w,

@@ -78,7 +78,6 @@ def main():
              '# width/height are one frame; frames are laid left to right in assets/sprites/<name>.svg']
     for section, name, frames, w, h, ox, oy, build in SPRITES:
         if section:
-            lines.append('')
             lines.append('# ' + section)
         lines.append('%s %d %d %d %d %d' % (name, frames, w, h, ox, oy))
         if only and name not in only:

@@ -5,10 +5,10 @@ from svg import SVG, dark, f, hx, light, lettering, mix, rrect_path, sparkle
 
 # digit styles: (frame w, h, cap height px, stroke units, outline units, top, bottom, outline)
 DIGITS = {
-    'spr_levelnumber': (38, 50, 33, 24, 9, (255, 255, 255), (150, 220, 255), (24, 40, 110)),
-    'spr_scorenight': (38, 50, 33, 24, 9, (255, 250, 190), (255, 176, 30), (96, 40, 8)),
-    'spr_scoreday': (28, 40, 26, 24, 10, (255, 255, 255), (222, 232, 255), (30, 26, 70)),
-    'spr_scorebig': (64, 90, 62, 24, 8, (255, 252, 200), (255, 160, 20), (110, 36, 10)),
+    'spr_levelnumber': (38, 50, 31, 24, 9, (255, 255, 255), (150, 220, 255), (24, 40, 110)),
+    'spr_scorenight': (38, 50, 31, 24, 9, (255, 250, 190), (255, 176, 30), (96, 40, 8)),
+    'spr_scoreday': (28, 40, 24, 24, 10, (255, 255, 255), (222, 232, 255), (30, 26, 70)),
+    'spr_scorebig': (64, 90, 58, 24, 8, (255, 252, 200), (255, 160, 20), (110, 36, 10)),
 }
 
 
@@ -16,7 +16,7 @@ def digit_sprite(name):
     w, h, cap, stroke, out, top, bot, edge = DIGITS[name]
     svg = SVG(10 * w, h)
     for d in range(10):
-        lettering(svg, str(d), w * d + w / 2, h / 2 - 1, cap, top, bot, edge, stroke=stroke, out=out,
+        lettering(svg, str(d), w * d + w / 2, h / 2 - h * 0.03, cap, top, bot, edge, stroke=stroke, out=out,
                   shadow=0.3, gloss=0.5)
     return svg
 

@@ -251,7 +251,7 @@ def starlevel_sprite():
     svg = SVG(360, 44)
     for k in range(3):
         x = 120 * k
-        for i, (sx, sy, ro) in enumerate(((22, 24, 17), (60, 20, 19.5), (98, 24, 17))):
+        for i, (sx, sy, ro) in enumerate(((22, 24, 15.5), (60, 22, 17.5), (98, 24, 15.5))):
             gold_star(svg, x + sx, sy, ro, rot=(i - 1) * 10, lit=i <= k)
     return svg
 
@@ -312,9 +312,9 @@ def scoreboard_sprite():
     svg.path(rrect_path(36, 150, 524, 404, 30), fill='#ffffff', opacity=0.1)
     g = svg.lin([(0, '#ffffff', 0.32), (100, '#ffffff', 0)])
     # star sockets
-    for (sx, sy), ro, rot in (((170, 65), 38, -12), ((275, 35), 34, 0), ((380, 65), 38, 12)):
-        svg.polygon(star_points(sx, sy + 2, ro + 4, (ro + 4) * 0.5, rot=-90 + rot), fill='#ffffff',
-                    opacity=0.22, stroke='#ffffff', stroke_width=5, stroke_linejoin='round', stroke_opacity=0.22)
+    for (sx, sy), ro, rot in (((170, 65), 36, -12), ((275, 35), 31, 0), ((380, 65), 36, 12)):
+        svg.polygon(star_points(sx, sy + 2, ro + 2, (ro + 2) * 0.5, rot=-90 + rot), fill='#ffffff',
+                    opacity=0.22, stroke='#ffffff', stroke_width=4, stroke_linejoin='round', stroke_opacity=0.22)
         svg.polygon(star_points(sx, sy, ro, ro * 0.5, rot=-90 + rot), fill=hx((34, 20, 80)), opacity=0.75,
                     stroke=hx((34, 20, 80)), stroke_width=4, stroke_linejoin='round', stroke_opacity=0.75)
     # score display
@@ -473,9 +473,9 @@ def level_page(i):
         for _ in range(120):
             svg.circle(r.uniform(0, W), r.uniform(0, 1000), r.uniform(0.8, 2.2), fill='#ffffff',
                        opacity=r.uniform(0.3, 0.9))
-        svg.circle(600, 120, 46, fill=svg.rad([(0, '#fffbe0', 0.5), (100, '#fffbe0', 0)]), opacity=1)
-        svg.circle(600, 120, 30, fill='#fff6d0')
-        svg.circle(614, 110, 26, fill=hx((24, 24, 80)))
+        svg.circle(664, 46, 44, fill=svg.rad([(0, '#fffbe0', 0.5), (100, '#fffbe0', 0)]))
+        svg.circle(664, 46, 27, fill='#fff6d0')
+        svg.circle(677, 37, 23, fill=hx((16, 18, 64)))
     else:
         rays(svg, 360, -60, 16, 0.07)
     bokeh(svg, 400 + i, 36, 0, H, p['bokeh'])

@@ -57,9 +57,9 @@ def outline(shape):
     if shape == 'square':
         return _rounded_square(36, 11)
     if shape == 'star':
-        return star_points(0, 3, 46, 22)
+        return star_points(0, 3, 45, 21.5)
     if shape == 'diamond':
-        return [(0, -45), (34, 0), (0, 45), (-34, 0)]
+        return [(0, -43), (33, 0), (0, 43), (-33, 0)]
     if shape == 'hexagon':
         return ngon(0, 0, 42, 6, rot=0)
     if shape == 'triangle':
@@ -69,6 +69,15 @@ def outline(shape):
     if shape == 'drop':
         return _drop()
     raise ValueError(shape)
+
+
+def extent(shape):
+    """Half-size of the square box around the unit, outline stroke included."""
+    if shape == 'flower':
+        return 45.5
+    if shape == 'crescent':
+        return 43.0
+    return max(max(abs(x), abs(y)) for x, y in outline(shape)) + 2.0
 
 
 def _centroid(p):
@@ -82,10 +91,36 @@ def _facet_colour(base, nx, ny, shade=0.38):
     return dark(base, shade * -d)
 
 
+def _arc_between(cx, cy, rad, a0, a1, keep, n=24):
+    """Sample the arc of circle (cx,cy,rad) from angle a0 to a1 whose midpoint satisfies keep."""
+    for span in ((a1 - a0) % (2 * math.pi), -((a0 - a1) % (2 * math.pi))):
+        m = a0 + span / 2
+        if keep(cx + rad * math.cos(m), cy + rad * math.sin(m)):
+            return [(cx + rad * math.cos(a0 + span * i / n), cy + rad * math.sin(a0 + span * i / n))
+                    for i in range(n + 1)]
+    raise ValueError('no arc')
+
+
+def _crescent(R, r, ox, oy):
+    d = math.hypot(ox, oy)
+    a = (R * R - r * r + d * d) / (2 * d)
+    h = math.sqrt(R * R - a * a)
+    mx, my = ox * a / d, oy * a / d
+    p1 = (mx + h * oy / d, my - h * ox / d)
+    p2 = (mx - h * oy / d, my + h * ox / d)
+    outer = _arc_between(0, 0, R, math.atan2(p1[1], p1[0]), math.atan2(p2[1], p2[0]),
+                         lambda x, y: (x - ox) ** 2 + (y - oy) ** 2 > r * r)
+    inner = _arc_between(ox, oy, r, math.atan2(p2[1] - oy, p2[0] - ox), math.atan2(p1[1] - oy, p1[0] - ox),
+                         lambda x, y: x * x + y * y < R * R)
+    return outer + inner[1:-1]
+
+
 def _smooth_shape(svg, shape, base, flash):
     """Candy-style kinds (flower, crescent)."""
     edge = dark(base, 0.58)
     if shape == 'flower':
+        base = light(base, flash * 0.75)
+        edge = mix(edge, light(base, 0.3), flash * 0.7)
         petals = []
         for i in range(5):
             a = math.radians(-90 + 72 * i)
@@ -102,33 +137,14 @@ def _smooth_shape(svg, shape, base, flash):
         for x, y in petals:
             svg.ellipse(x - 5, y - 7, 6.5, 3.6, fill='#ffffff', opacity=0.55,
                         transform='rotate(-35 %s %s)' % (f(x - 5), f(y - 7)))
-        g = svg.rad([(0, (255, 236, 170)), (60, (236, 176, 84)), (100, (196, 120, 44))], cx=40, cy=35, r=65)
+        g = svg.rad([(0, light((255, 236, 170), flash)), (60, light((236, 176, 84), flash * 0.75)),
+                     (100, light((196, 120, 44), flash * 0.75))], cx=40, cy=35, r=65)
         svg.circle(0, 1, 15, fill=g, stroke=hx(dark(base, 0.35)), stroke_width=2.5)
         svg.ellipse(-5, -4, 6, 3.5, fill='#ffffff', opacity=0.75, transform='rotate(-30 -5 -4)')
-        if flash > 0:
-            for x, y in petals:
-                svg.circle(x, y, 21, fill='#ffffff', opacity=flash * 0.8)
-            svg.circle(0, 1, 22, fill='#ffffff', opacity=flash * 0.8)
         return
     if shape == 'crescent':
-        pts = []
         R, r, ox, oy = 41, 33, 17, -11
-        for i in range(49):
-            a = math.radians(i * 7.5)
-            x, y = R * math.cos(a), R * math.sin(a)
-            if (x - ox) ** 2 + (y - oy) ** 2 >= r * r:
-                pts.append((x, y, a))
-        # order outer points going round, then inner arc back
-        pts.sort(key=lambda p: (p[2] - math.radians(-40)) % (2 * math.pi))
-        outer = [(x, y) for x, y, _ in pts]
-        inner = []
-        for i in range(49):
-            a = math.radians(i * 7.5)
-            x, y = ox + r * math.cos(a), oy + r * math.sin(a)
-            if x * x + y * y <= R * R:
-                inner.append((x, y, a))
-        inner.sort(key=lambda p: -((p[2] - math.radians(-140)) % (2 * math.pi)))
-        shape_pts = outer + [(x, y) for x, y, _ in inner]
+        shape_pts = _crescent(R, r, ox, oy)
         d = poly_path(shape_pts)
         svg.path(d, fill='#000000', opacity=0.22, transform='translate(1.5,4)')
         g = svg.rad([(0, light(base, 0.7)), (50, base), (100, dark(base, 0.35))], cx=30, cy=70, r=75)
@@ -223,10 +239,10 @@ def vanish_sprite(kind):
         if glow > 0:
             g = svg.rad([(0, '#ffffff', glow), (35, glow_col, glow * 0.8), (100, glow_col, 0)])
             svg.circle(cx, cy, gr, fill=g)
-        scale = [1.0, 1.12, 1.02, 0.66, 0.3, 0][k]
+        scale = [1.0, min(1.12, 47.0 / extent(shape)), 1.02, 0.66, 0.3, 0][k]
         flash = [0.3, 0.5, 0.7, 0.85, 1.0, 0][k]
         if scale > 0:
-            draw_unit(svg, kind, cx, cy, scale, flash, shadow=(k < 2))
+            draw_unit(svg, kind, cx, cy, scale, flash, shadow=(k == 0))
         # expanding ring
         ring = [None, None, (30, 3.5, 0.8), (38, 3, 0.6), (43, 2, 0.4), None][k]
         if ring:
