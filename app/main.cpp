@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <string>
 
@@ -49,6 +50,10 @@ int main(int argc, char** argv) {
     SDL_free(base);
   }
 
+  if (!options.dataDir.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(options.dataDir, ec);
+  }
   plat::SpriteTable sprites;
   std::string error;
   if (!sprites.load(options.assetDir + "/sprites.txt", &error)) {
