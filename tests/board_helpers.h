@@ -17,7 +17,7 @@ inline Board lineFreeBoard() {
 }
 
 // The line-free board with `kind` written into the given cells.
-inline Board withCells(int kind, std::initializer_list<std::pair<int, int>> cells,
+inline Board withCells(int kind, const std::vector<std::pair<int, int>>& cells,
                        Board b = lineFreeBoard()) {
   for (const auto& [r, c] : cells) b[r][c] = kind;
   return b;
