@@ -29,20 +29,22 @@ int64_t runToFirstDestruction(PlayFixture& f) {
 TEST(Fall, YGrowsBy60Then40PerCellAndTheSupportedLandingSettles) {
   struct Case {
     const char* what;
-    std::vector<std::pair<int, int>> line;  // emptied below (2, 3)
+    std::vector<std::pair<int, int>> line;  // emptied below the unit
+    int row;                                // the falling unit's row, column 3
     std::vector<double> dy;                 // y - start, frames f, f+1, ...
     int landRow;
   };
   const Case cases[] = {
-      {"one cell", {{3, 2}, {3, 3}, {3, 4}}, {60, 100}, 3},
-      {"row 2 to row 5", {{3, 3}, {4, 3}, {5, 3}}, {60, 100, 160, 200, 260, 300}, 5},
+      {"one cell", {{3, 2}, {3, 3}, {3, 4}}, 2, {60, 100}, 3},
+      {"row 2 to row 5", {{3, 3}, {4, 3}, {5, 3}}, 2, {60, 100, 160, 200, 260, 300}, 5},
+      {"onto the bottom row", {{4, 3}, {5, 3}, {6, 3}}, 3, {60, 100, 160, 200, 260, 300}, 6},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
     PlayFixture f(1, withCells(K, k.line), {1, 2, 3});
     f.runTo(48);
-    Unit* u = f.unitAt(2, 3);
-    Unit* above = f.unitAt(1, 3);
+    Unit* u = f.unitAt(k.row, 3);
+    Unit* above = f.unitAt(k.row - 1, 3);
     const int kind = u->unitid;
     const double y0 = u->y;
     const int64_t f0 = runToFirstDestruction(f) + 1;  // the fall starts the frame after
@@ -53,16 +55,16 @@ TEST(Fall, YGrowsBy60Then40PerCellAndTheSupportedLandingSettles) {
       EXPECT_EQ(u->x, cellX(3));
       EXPECT_EQ(u->checkon, 0);
       EXPECT_EQ(u->movestep, 1);
-      EXPECT_EQ(u->uv, 2 + static_cast<int>(i) / 2) << "uv is the row last left";
-      EXPECT_EQ(f.g().grid[2][3], i == 0 ? 0 : f.g().grid[2][3]);
-      for (int r = 3; r <= 6; ++r) EXPECT_NE(f.g().grid[r][3], kind) << "row " << r << " f+" << i;
+      EXPECT_EQ(u->uv, k.row + static_cast<int>(i) / 2) << "uv is the row last left";
+      for (int r = k.row + 1; r <= 6; ++r)
+        EXPECT_NE(f.g().grid[r][3], kind) << "row " << r << " f+" << i;
       if (i == 0) {
         // The older unit above steps before this one: it starts a frame later.
-        EXPECT_EQ(f.g().grid[2][3], 0);
-        EXPECT_EQ(above->y, cellY(1));
+        EXPECT_EQ(f.g().grid[k.row][3], 0);
+        EXPECT_EQ(above->y, cellY(k.row - 1));
       }
       if (i == 1) {
-        EXPECT_EQ(above->y, cellY(1) + 60);
+        EXPECT_EQ(above->y, cellY(k.row - 1) + 60);
       }
     }
     f.runTo(f0 + static_cast<int64_t>(k.dy.size()));
