@@ -359,10 +359,11 @@ void Runtime::runFrame() {
     if (!awake(in) || in->collisions_.empty()) continue;
     for (const auto& col : in->collisions_) {
       if (col.other >= static_cast<int>(byClass_.size())) continue;
-      auto& others = byClass_[col.other];
-      const size_t m = others.size();
+      // Indexed afresh each time: a handler may make instances of a new
+      // class, which grows the per-class table.
+      const size_t m = byClass_[col.other].size();
       for (size_t j = 0; j < m && awake(in); ++j) {
-        Instance* o = others[j];
+        Instance* o = byClass_[col.other][j];
         if (o == in || !awake(o) || o->serial_ >= newest) continue;
         Box a, b;
         if (!in->area(&a) || !o->area(&b) || !a.overlaps(b)) continue;

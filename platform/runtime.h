@@ -200,8 +200,11 @@ class Runtime {
   void forEach(F f) const {
     const ClassId c = classIdOf<T>();
     if (c >= static_cast<int>(byClass_.size())) return;
-    for (Instance* i : byClass_[c])
+    const size_t n = byClass_[c].size();  // instances made meanwhile are left out
+    for (size_t k = 0; k < n; ++k) {
+      Instance* i = byClass_[c][k];
       if (i->alive()) f(*static_cast<T*>(i));
+    }
   }
   int count(ClassId c) const;
   int instanceCount() const;
