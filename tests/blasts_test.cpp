@@ -103,6 +103,16 @@ TEST(BlastGrade, WhatAVanishingGradedUnitClears) {
     // Blasted units score like removed ones: the n-th removed unit 10 x n.
     EXPECT_EQ(f.g().score, pointsFor(static_cast<int>(c.cleared.size()))) << "grade " << c.grade;
     EXPECT_EQ(f.g().destroycount, 0);
+    // One destruction sound for all units gone in the frame; a thunder per
+    // lightning.
+    auto plays = [&](const char* name) {
+      int n = 0;
+      for (const auto& e : f.headless->audio.events())
+        n += e.frame == f.rt->frame() && e.name == name && e.kind == plat::HeadlessAudio::Event::kPlay;
+      return n;
+    };
+    EXPECT_EQ(plays("sd_des"), 1) << "grade " << c.grade;
+    EXPECT_EQ(plays("sd_thunderhit"), c.lightningDown + c.lightningAcross) << "grade " << c.grade;
   }
 }
 
@@ -248,6 +258,34 @@ TEST(BlastAndFalls, UnitLandingInABlastIsDestroyed) {
   for (int c = 0; c < 7; ++c) EXPECT_EQ(f.g().grid[4][c], 0) << "column " << c;
   // (4,3), the rest of row 4, the cho4, the rest of row 3.
   EXPECT_EQ(f.g().unitcre, 1 + 6 + 1 + 6) << "destroyed units";
+}
+
+TEST(BlastAndFalls, RefillUnitMadeInABlastedRowWhileTheBlastLivesIsDestroyed) {
+  // A ready-made line of three along the top row, its middle unit holding a
+  // row blast: row 0 goes in frame 78. The first refill unit comes to stand
+  // in (0,6) in frame 82, inside the blast's life, and goes at once; the
+  // next one, in frame 88, stays.
+  Board b = kQuiet;
+  b[0][0] = b[0][1] = b[0][2] = 6;
+  PlayFixture f(1, b, {1, 2, 1, 2, 1, 2, 1, 2});
+  f.runTo(30);
+  f.unitAt(0, 1)->powerup = 2;
+  f.runTo(78);
+  EXPECT_EQ(emptyCells(f), row(0));
+  EXPECT_EQ(f.g().unitcre, 7);
+  f.runTo(81);
+  EXPECT_EQ(f.unitCount(), 42);
+  f.runTo(82);
+  EXPECT_EQ(f.g().grid[0][6], 0);
+  EXPECT_EQ(f.unitCount(), 42);
+  EXPECT_EQ(f.g().unitcre, 7) << "one refill unit made, and destroyed again";
+  // Scored at the refill debt it leaves: 10 x 7.
+  EXPECT_EQ(f.g().score, pointsFor(7) + 70);
+  f.runTo(88);
+  EXPECT_EQ(f.unitCount(), 43);
+  ASSERT_NE(f.unitAt(0, 6), nullptr);
+  f.runTo(95);
+  EXPECT_NE(f.unitAt(0, 6), nullptr);
 }
 
 TEST(BlastHit, UnitTouchedByTwoBlastsIsDestroyedAndFiresOnce) {
