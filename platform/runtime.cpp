@@ -270,7 +270,9 @@ void Runtime::removeDead() {
 void Runtime::runFrame() {
   ++frame_;
   services_.audio->frameStarted(frame_);
-  const size_t n = instances_.size();
+  // Each phase runs over the instances that exist when it begins: one made
+  // in a phase takes part from the next phase of the same frame on.
+  size_t n = instances_.size();
   auto awake = [](const Instance* i) { return i->alive_ && i->active_; };
 
   // 1. Alarms, slots 0 to 4 per instance.
@@ -286,6 +288,7 @@ void Runtime::runFrame() {
   }
 
   // 2. Touch: pressed, then held, then released.
+  n = instances_.size();
   const Pointer p = pointer_;
   pointer_.pressed = pointer_.released = false;
   if (p.pressed) {
@@ -322,6 +325,7 @@ void Runtime::runFrame() {
   }
 
   // 3. Step.
+  n = instances_.size();
   for (size_t k = 0; k < n; ++k) {
     Instance* in = instances_[k].get();
     if (awake(in) && in->handlers_[kStep])
@@ -329,6 +333,7 @@ void Runtime::runFrame() {
   }
 
   // 4. Animation, then the particle systems of awake owners.
+  n = instances_.size();
   for (size_t k = 0; k < n; ++k) {
     Instance* in = instances_[k].get();
     if (!awake(in) || in->speedMilli_ == 0 || in->sprite_ == kNoSprite) continue;
@@ -353,6 +358,7 @@ void Runtime::runFrame() {
   });
 
   // 5. Collision, among instances that existed when the phase began.
+  n = instances_.size();
   const uint64_t newest = nextSerial_;
   for (size_t k = 0; k < n; ++k) {
     Instance* in = instances_[k].get();

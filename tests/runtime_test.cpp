@@ -121,6 +121,17 @@ TEST_F(RuntimeTest, InstanceMadeDuringAPhaseJoinsOnlyTheLaterPhases) {
   EXPECT_EQ(journal, (std::vector<std::string>{"a.step", "n.step", "a.draw", "n.draw"}));
 }
 
+TEST_F(RuntimeTest, InstanceMadeInTheAlarmPhaseStepsInThatFrame) {
+  // As the board fill's last unit and every refill unit are.
+  Probe* a = probe(w.rt, "a");
+  a->setAlarm(0, 1);
+  a->onAlarm0Hook = [&](Probe&) { probe(w.rt, "n"); };
+  journal.clear();
+  w.rt.runFrame();
+  EXPECT_EQ(journal, (std::vector<std::string>{"a.alarm0", "n.create", "a.step", "n.step",
+                                               "a.draw", "n.draw"}));
+}
+
 TEST_F(RuntimeTest, DestroyedInstanceGetsNoFurtherCalls) {
   Probe* a = probe(w.rt, "a");
   Probe* b = probe(w.rt, "b");
