@@ -15,14 +15,13 @@ void BM_WholeLevelWithBot(benchmark::State& state) {
   const std::string data = std::filesystem::temp_directory_path().string();
   const int level = static_cast<int>(state.range(0));
   int64_t frames = 0;
-  uint64_t seed = 1;
+  const uint64_t seed = 1;  // the same level every iteration
   for (auto _ : state) {
     plat::Headless headless(GAME_ASSET_DIR, data);
     plat::Runtime rt(headless.services(), seed, false);
     rt.loadSprites(nullptr);
     Game game(rt);
     testing_support::LevelBot bot(seed * 31 + 7);
-    ++seed;
     game.startLevel(level);
     const int64_t start = rt.frame();
     // A level's clock is at most 199 seconds; the bound only guards the loop.
