@@ -156,7 +156,8 @@ TEST(SelectionTouch, HeldThroughASwapMarkersGoAtTheArrivalsThenTheTouchPicksAgai
   EXPECT_EQ(select2Count(f), 0);
   EXPECT_EQ(f.g().grid[4][4], 1);
   EXPECT_EQ(f.g().grid[4][5], 2);
-  f.step();  // swap end and play enable in one step
+  f.step();  // swap end and play enable in one step, after this frame's touches
+  EXPECT_EQ(f.g().select, 0);
   EXPECT_EQ(f.g().p1, 0);
   EXPECT_EQ(f.g().p2, 0);
   EXPECT_EQ(f.g().playon, 1);
@@ -165,6 +166,21 @@ TEST(SelectionTouch, HeldThroughASwapMarkersGoAtTheArrivalsThenTheTouchPicksAgai
   EXPECT_EQ(f.g().grid[4][5], -1);
   EXPECT_EQ(f.g().moveon, 0);
   EXPECT_EQ(selectCount(f), 1);
+}
+
+TEST(SelectionTouch, VanishingUnitsOfAReshuffleCannotBePicked) {
+  // Play stays on through a reshuffle and the units' searches have run, but
+  // every unit is vanishing.
+  PlayFixture f(1, parityBoard());
+  f.runTo(70);
+  ASSERT_EQ(f.g().unitre, 1);
+  ASSERT_EQ(f.g().playon, 1);
+  ASSERT_EQ(f.unitAt(3, 3)->checkok, 1);
+  f.downAt(3, 3);
+  f.step(5);
+  EXPECT_EQ(f.g().select, 0);
+  EXPECT_EQ(f.g().grid[3][3], 4);
+  EXPECT_EQ(selectCount(f), 0);
 }
 
 // Runs `frames` frames with the touch held, and fails if a swap starts.
