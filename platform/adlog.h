@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/runtime.h"
 
 namespace plat {
 
@@ -60,5 +61,20 @@ class AdLog {
   Interstitial interstitial_{this};
   Display display_{this};
 };
+
+// The services of a back end whose ads go to an AdLog.
+inline Services servicesWith(Graphics& graphics, Audio& audio, AdLog& ads, int osType,
+                             std::string assetDir, std::string dataDir) {
+  Services s;
+  s.graphics = &graphics;
+  s.audio = &audio;
+  s.bannerAds = &ads.banner();
+  s.interstitialAds = &ads.interstitial();
+  s.adDisplay = &ads.display();
+  s.osType = osType;
+  s.assetDir = std::move(assetDir);
+  s.dataDir = std::move(dataDir);
+  return s;
+}
 
 }  // namespace plat

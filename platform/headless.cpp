@@ -133,16 +133,7 @@ Headless::Headless(std::string assets, std::string data)
     : audio(assets + "/sounds"), assetDir(std::move(assets)), dataDir(std::move(data)) {}
 
 Services Headless::services() {
-  Services s;
-  s.graphics = &graphics;
-  s.audio = &audio;
-  s.bannerAds = &ads.banner();
-  s.interstitialAds = &ads.interstitial();
-  s.adDisplay = &ads.display();
-  s.osType = osType;
-  s.assetDir = assetDir;
-  s.dataDir = dataDir;
-  return s;
+  return servicesWith(graphics, audio, ads, osType, assetDir, dataDir);
 }
 
 }  // namespace plat

@@ -252,16 +252,7 @@ bool SdlPlatform::init(const SdlOptions& o, const SpriteTable& sprites, std::str
 }
 
 Services SdlPlatform::services() {
-  Services s;
-  s.graphics = &graphics_;
-  s.audio = &audio_;
-  s.bannerAds = &ads_.banner();
-  s.interstitialAds = &ads_.interstitial();
-  s.adDisplay = &ads_.display();
-  s.osType = kOsDesktop;
-  s.assetDir = assetDir_;
-  s.dataDir = dataDir_;
-  return s;
+  return servicesWith(graphics_, audio_, ads_, kOsDesktop, assetDir_, dataDir_);
 }
 
 void SdlPlatform::toRoom(double wx, double wy, double* rx, double* ry) const {
