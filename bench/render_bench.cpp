@@ -37,7 +37,8 @@ struct Play {
   std::unique_ptr<plat::Runtime> rt;
   std::unique_ptr<Game> game;
   bool ok = false;
-  explicit Play(int level) {
+  // windowHeight 0 fits the window to the display, as the game does.
+  explicit Play(int level, int windowHeight = 1280) {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -49,7 +50,7 @@ struct Play {
     o.dataDir = std::filesystem::temp_directory_path().string();
     o.offscreen = true;
     o.softwareRenderer = true;
-    o.windowHeight = 1280;
+    o.windowHeight = windowHeight;
     if (!sdl.init(o, sprites, &err)) return;
     rt = std::make_unique<plat::Runtime>(sdl.services(), 12345, false);
     if (!rt->loadSprites(&err)) return;
@@ -69,9 +70,10 @@ void report(benchmark::State& state, std::vector<double>& ms) {
   state.counters["p95_ms"] = ms[ms.size() * 95 / 100];
 }
 
-// The board at rest with the HUD.
+// The board at rest with the HUD, at a level, in a window of the room's
+// size or (second argument 0) fitted to the display.
 void BM_SoftwareFrameAtRest(benchmark::State& state) {
-  Play p(static_cast<int>(state.range(0)));
+  Play p(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   if (!p.ok) {
     state.SkipWithError("no SDL");
     return;
@@ -86,7 +88,11 @@ void BM_SoftwareFrameAtRest(benchmark::State& state) {
   }
   report(state, ms);
 }
-BENCHMARK(BM_SoftwareFrameAtRest)->Arg(1)->Arg(41)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SoftwareFrameAtRest)
+    ->Args({1, 1280})
+    ->Args({41, 1280})
+    ->Args({1, 0})
+    ->Unit(benchmark::kMillisecond);
 
 // The same with a row and a column bolt and seven star bursts always alive.
 void BM_SoftwareFrameWithEffects(benchmark::State& state) {
