@@ -115,6 +115,8 @@ TEST(Screenshots, VanishingLineAndItsFloatingScores) {
   ASSERT_EQ(p.g().unitcre, 3);
   p.runTo(p.frame() + 4);
   expectLooksLike(p, "scores");
+  p.runTo(p.frame() + 8);
+  expectLooksLike(p, "scores_later");
 }
 
 TEST(Screenshots, BlastWithLightningAndStars) {
