@@ -348,3 +348,42 @@ TEST(CellTiles, EachRebuildLaysAnotherFillWithTheCheckerboardTurned) {
   EXPECT_EQ(f.rt->count<Tile>() + f.rt->count<Tile2>(), 147);
   EXPECT_FALSE(tilesAt(f, 0, 0).back().second);
 }
+
+TEST(FloatingScore, PauseFreezesItWhereItStoodAndResumeFinishesItsFifteenFrames) {
+  PlayFixture f(1, quietBoard());
+  f.runTo(2);
+  inStep(f, [&](plat::Runtime& rt) {
+    f.g().textup = 60;
+    rt.create<Textup>(200, 500);
+  });
+  std::vector<double> ys;  // y of the last digit, frame by frame
+  auto record = [&] {
+    for (const Digit& d : digitsOf(f, f.game->art.scoreday, 0.8))
+      if (d.frame == 0) ys.push_back(d.y);
+  };
+  record();
+  for (int k = 0; k < 3; ++k) {
+    f.step();
+    record();
+  }
+  // The pause button, then 20 frames under the overlay.
+  f.down(650, 1070);
+  f.step();
+  f.up();
+  for (int k = 0; k < 20; ++k) {
+    f.step();
+    EXPECT_TRUE(digitsOf(f, f.game->art.scoreday, 0.8).empty());
+  }
+  EXPECT_EQ(ys.size(), 4u);
+  // The overlay's play button resumes play.
+  f.down(360, 440);
+  f.step();
+  f.up();
+  record();
+  for (int k = 0; k < 30; ++k) {
+    f.step();
+    record();
+  }
+  ASSERT_EQ(ys.size(), 15u);
+  for (size_t k = 0; k < ys.size(); ++k) EXPECT_EQ(ys[k], 500 - 2.0 * k) << k;
+}
