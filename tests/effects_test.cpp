@@ -2,6 +2,7 @@
 // destroyed units, read from the draw calls and the runtime's particles.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <vector>
@@ -342,4 +343,25 @@ TEST(ParticleBurst, RoomRestartFreesTheSystemsOfLiveBursts) {
   EXPECT_EQ(f.rt->particles().liveSystems(), 0);
   EXPECT_EQ(f.rt->particles().liveTypes(), 0);
   EXPECT_TRUE(stars(f).empty());
+}
+
+TEST(ParticleBurst, ReshuffleBurstsOwnOneSystemAndTypeEachAndFreeThemAll) {
+  // No move on this board (cells of one kind are never two in a window), and
+  // the rebuild draws it again, so only the reshuffle makes bursts.
+  Board stuck(7, std::vector<int>(7));
+  for (int r = 0; r < 7; ++r)
+    for (int c = 0; c < 7; ++c) stuck[r][c] = (3 * r + c) % 9 + 1;
+  PlayFixture f(1, stuck, testing_support::fillOrder(stuck));
+  auto& parts = f.rt->particles();
+  int most = 0;
+  ASSERT_TRUE(f.runUntil([&] {
+    const int n = f.rt->count<Effect>();
+    most = std::max(most, n);
+    EXPECT_EQ(parts.liveSystems(), n);
+    EXPECT_EQ(parts.liveTypes(), n);
+    return most > 0 && n == 0;
+  }, 400));
+  EXPECT_EQ(most, 49);
+  EXPECT_EQ(parts.liveSystems(), 0);
+  EXPECT_EQ(parts.liveTypes(), 0);
 }
