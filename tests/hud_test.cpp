@@ -193,6 +193,17 @@ TEST(HudBar, PanelAndCaptionLieOverTheBarWhoseWidthFollowsSbar) {
     ASSERT_EQ(caption.size(), 1u);
     EXPECT_EQ(caption[0].x, 460);
     EXPECT_EQ(caption[0].y, 70);
+    for (const Call* c : {&bar[0], &panel[0], &caption[0]}) {
+      EXPECT_FALSE(c->part);
+      EXPECT_EQ(c->frame, 0);
+      EXPECT_EQ(c->rotation, 0);
+      EXPECT_EQ(c->tint, 0xFFFFFFu);
+      EXPECT_EQ(c->alpha, 1);
+    }
+    for (const Call* c : {&panel[0], &caption[0]}) {
+      EXPECT_EQ(c->xscale, 1);
+      EXPECT_EQ(c->yscale, 1);
+    }
     EXPECT_LT(indexOf(a.scorebar), indexOf(a.uibar));
     EXPECT_LT(indexOf(a.uibar), indexOf(a.levelfont));
     EXPECT_LT(indexOf(a.levelfont), indexOf(a.levelnumber));

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "board/control.h"
 #include "board/unit.h"
 #include "tests/sdl_play.h"
 
@@ -104,6 +105,14 @@ TEST(Screenshots, BoardFillAndTheBoardAtRest) {
   expectLooksLike(p, "fill_frame25");
   p.runTo(60);
   expectLooksLike(p, "rest_frame60");
+  // Half the target (4500 at level 12) with the bar caught up: half full.
+  p.g().score = 2250;
+  Control* control = nullptr;
+  p.rt->forEach<Control>([&](Control& c) { control = &c; });
+  ASSERT_NE(control, nullptr);
+  control->sbarSteps = 250;
+  p.runTo(61);
+  expectLooksLike(p, "bar_half");
 }
 
 TEST(Screenshots, VanishingLineAndItsFloatingScores) {
