@@ -73,6 +73,36 @@ void expectFlashes(const std::vector<Call>& calls, const Art& a, double x1, doub
   }
 }
 
+// Creates a T in the step phase of the next frame, as the game's own
+// creators do inside a frame, and runs that frame.
+template <class T>
+class MakeInStep : public plat::Instance {
+ public:
+  static double atX, atY;
+  static T* made;
+  MakeInStep() { bind(plat::kStep, &MakeInStep::run); }
+  void run() {
+    made = rt().template create<T>(atX, atY);
+    destroy();
+  }
+};
+template <class T>
+double MakeInStep<T>::atX = 0;
+template <class T>
+double MakeInStep<T>::atY = 0;
+template <class T>
+T* MakeInStep<T>::made = nullptr;
+
+template <class T>
+T* makeInStep(PlayFixture& f, double x, double y) {
+  MakeInStep<T>::atX = x;
+  MakeInStep<T>::atY = y;
+  MakeInStep<T>::made = nullptr;
+  f.rt->create<MakeInStep<T>>(0, 0);
+  f.step();
+  return MakeInStep<T>::made;
+}
+
 }  // namespace
 
 TEST(Lightning, NothingAtAllForAScaleOfZeroOrLess) {
@@ -178,10 +208,11 @@ TEST(Lightning, EndPieceOfFourScaleOrLessIsNotDrawn) {
 
 TEST(Lightning, RowBlastBoltIsOneFullSegmentAcrossTheRow) {
   Bolts b;
-  b.f.rt->create<Effecthline>(10, 540);
+  makeInStep<Effecthline>(b.f, 10, 540);
   EXPECT_EQ(b.f.headless->audio.count("sd_thunderhit", plat::HeadlessAudio::Event::kPlay), 1);
-  for (int frame = 0; frame < 14; ++frame) {
-    b.f.step();
+  // Drawn from the frame of its creation, 15 frames in all.
+  for (int frame = 0; frame < 15; ++frame) {
+    if (frame > 0) b.f.step();
     const auto calls = b.boltCalls();
     ASSERT_EQ(calls.size(), 4u);
     expectFlashes(calls, b.a, 20, 540, 700, 540, 1.5, 1);
@@ -202,9 +233,9 @@ TEST(Lightning, RowBlastBoltIsOneFullSegmentAcrossTheRow) {
 TEST(Lightning, ColumnBlastBoltIsOneEndPieceInAFixedFrame) {
   Bolts b;
   const auto& info = b.f.rt->spriteInfo(b.a.bolt);
-  b.f.rt->create<Effectvline>(360, 290);
-  for (int frame = 0; frame < 14; ++frame) {
-    b.f.step();
+  makeInStep<Effectvline>(b.f, 360, 290);
+  for (int frame = 0; frame < 15; ++frame) {
+    if (frame > 0) b.f.step();
     const auto calls = b.boltCalls();
     ASSERT_EQ(calls.size(), 4u);
     expectFlashes(calls, b.a, 360, 340, 360, 940, 1.5, 1);
@@ -228,29 +259,6 @@ TEST(Lightning, ColumnBlastBoltIsOneEndPieceInAFixedFrame) {
 
 namespace {
 
-// Creates an Effect in the step phase of a frame, as a destroyed unit does.
-class MakeBurst : public plat::Instance {
- public:
-  static double atX, atY;
-  static Effect* made;
-  MakeBurst() { bind(plat::kStep, &MakeBurst::run); }
-  void run() {
-    made = rt().create<Effect>(atX, atY);
-    destroy();
-  }
-};
-double MakeBurst::atX = 0, MakeBurst::atY = 0;
-Effect* MakeBurst::made = nullptr;
-
-Effect* burstAt(PlayFixture& f, double x, double y) {
-  MakeBurst::atX = x;
-  MakeBurst::atY = y;
-  MakeBurst::made = nullptr;
-  f.rt->create<MakeBurst>(0, 0);
-  f.step();
-  return MakeBurst::made;
-}
-
 std::vector<Call> stars(PlayFixture& f) {
   std::vector<Call> out;
   for (const Call& c : f.headless->graphics.calls())
@@ -265,7 +273,7 @@ TEST(ParticleBurst, FifteenYellowStarsOneFrameAfterCreation) {
   f.runTo(2);
   auto& parts = f.rt->particles();
   const int systems = parts.liveSystems(), types = parts.liveTypes();
-  Effect* e = burstAt(f, 360, 640);
+  Effect* e = makeInStep<Effect>(f, 360, 640);
   ASSERT_NE(e, nullptr);
   EXPECT_EQ(parts.liveSystems(), systems + 1);
   EXPECT_EQ(parts.liveTypes(), types + 1);
@@ -305,7 +313,7 @@ TEST(ParticleBurst, EndsAtTheFirstPollWithoutAStarAndFreesItsSystemAndType) {
   f.runTo(2);
   auto& parts = f.rt->particles();
   const int systems = parts.liveSystems(), types = parts.liveTypes();
-  Effect* e = burstAt(f, 200, 500);
+  Effect* e = makeInStep<Effect>(f, 200, 500);
   const int sys = e->Sname;
   int lastCount = -1, frames = 0;
   while (f.rt->exists<Effect>() && frames < 100) {
@@ -330,8 +338,8 @@ TEST(ParticleBurst, EndsAtTheFirstPollWithoutAStarAndFreesItsSystemAndType) {
 TEST(ParticleBurst, RoomRestartFreesTheSystemsOfLiveBursts) {
   PlayFixture f(1, quietBoard());
   f.runTo(2);
-  burstAt(f, 200, 500);
-  burstAt(f, 300, 500);
+  makeInStep<Effect>(f, 200, 500);
+  makeInStep<Effect>(f, 300, 500);
   f.step(3);
   ASSERT_EQ(f.rt->count<Effect>(), 2);
   EXPECT_EQ(f.rt->particles().liveSystems(), 2);
