@@ -92,8 +92,12 @@ TEST(SdlSound, DummyDeviceLoadsTheSoundsAndPlays) {
   p.runTo(2);
   // The play room's set-up started the music.
   EXPECT_TRUE(p.sdl.audio().isPlaying(p.game->sd.musicplay));
-  p.sdl.audio().play(p.game->sd.des, false, 0);
-  EXPECT_TRUE(p.sdl.audio().isPlaying(p.game->sd.des));
+  // Every sound of the play screen decodes and sounds.
+  const Sounds& sd = p.game->sd;
+  for (plat::SoundId id : {sd.des, sd.thunderhit, sd.click, sd.bombbonus, sd.pause, sd.buttomplay}) {
+    p.sdl.audio().play(id, false, 0);
+    EXPECT_TRUE(p.sdl.audio().isPlaying(id)) << id;
+  }
   p.runTo(60);
   EXPECT_EQ(p.g().gamestart, 1);
   EXPECT_EQ(p.rt->count<Unit>(), 49);
