@@ -74,9 +74,15 @@ void SdlGraphics::draw(SpriteId s, int, const SDL_Rect& src, double x, double y,
   SDL_SetTextureColorMod(tex, tint & 0xFF, (tint >> 8) & 0xFF, (tint >> 16) & 0xFF);
   SDL_SetTextureAlphaMod(tex, static_cast<Uint8>(std::lround(std::clamp(alpha, 0.0, 1.0) * 255)));
   if (rotation == 0 && flip == SDL_FLIP_NONE) {
+    SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
     SDL_RenderCopyF(renderer_, tex, &src, &dst);
     return;
   }
+  // The software renderer turns a picture pixel by pixel; with smoothing a
+  // large turned flash costs about a millisecond, so turned drawings (the
+  // flickering lightning flashes and the stars) are sampled without it.
+  const bool smooth = std::fmod(rotation, 90) == 0;
+  SDL_SetTextureScaleMode(tex, smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
   const SDL_FPoint centre{static_cast<float>(ox * ax), static_cast<float>(oy * ay)};
   // Rotation here is counter-clockwise on screen; SDL turns clockwise.
   SDL_RenderCopyExF(renderer_, tex, &src, &dst, -rotation, &centre,
