@@ -17,7 +17,7 @@ Textup::Textup() {
   bind(plat::kCreate, &Textup::inittextup);
   bind(plat::kAlarm0, &Textup::expire);
   bind(plat::kDraw, &Textup::drawtextup);
-  depth = -5;
+  depth = -20;  // over the star bursts, so the points stay readable
 }
 
 void Textup::inittextup() {
