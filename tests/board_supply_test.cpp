@@ -4,20 +4,14 @@
 #include <set>
 
 #include "board/hud.h"
+#include "tests/boards.h"
 #include "tests/play_fixture.h"
 
 using testing_support::Board;
 using testing_support::PlayFixture;
+using testing_support::parityBoard;
 
 namespace {
-
-// Kinds by cell parity: no line now, and no swap can ever make one.
-Board parityBoard() {
-  Board b(7, std::vector<int>(7));
-  for (int r = 0; r < 7; ++r)
-    for (int c = 0; c < 7; ++c) b[r][c] = 1 + (r % 2) * 2 + (c % 2);
-  return b;
-}
 
 int filledCells(PlayFixture& f) {
   int n = 0;

@@ -15,6 +15,15 @@ inline Board parityBoard() {
   return b;
 }
 
+// A board without any line: along a row kinds step by 2 (mod 5), down a
+// column by 1, so no two neighbours in a line share a kind.
+inline Board quietBoard() {
+  Board b(7, std::vector<int>(7));
+  for (int r = 0; r < 7; ++r)
+    for (int c = 0; c < 7; ++c) b[r][c] = (r + 2 * c) % 5 + 1;
+  return b;
+}
+
 struct CellKind {
   int row, col, kind;
 };

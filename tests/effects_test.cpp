@@ -8,22 +8,17 @@
 #include <vector>
 
 #include "board/effects.h"
+#include "tests/boards.h"
 #include "tests/play_fixture.h"
 
 using testing_support::Board;
+using testing_support::quietBoard;
 using testing_support::PlayFixture;
 using Call = plat::HeadlessGraphics::Call;
 
 namespace {
 
 const std::set<int> kFixed = {0, 1, 5, 6, 8};
-
-Board quietBoard() {
-  Board b(7, std::vector<int>(7));
-  for (int r = 0; r < 7; ++r)
-    for (int c = 0; c < 7; ++c) b[r][c] = (r + 2 * c) % 5 + 1;
-  return b;
-}
 
 // A play screen at rest, for drawing bolts by hand.
 struct Bolts {

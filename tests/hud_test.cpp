@@ -8,22 +8,15 @@
 #include <vector>
 
 #include "board/hud.h"
+#include "tests/boards.h"
 #include "tests/play_fixture.h"
 
 using testing_support::Board;
+using testing_support::quietBoard;
 using testing_support::PlayFixture;
 using Call = plat::HeadlessGraphics::Call;
 
 namespace {
-
-// A board without any line: along a row kinds step by 2 (mod 5), down a
-// column by 1, so no two neighbours in a line share a kind.
-Board quietBoard() {
-  Board b(7, std::vector<int>(7));
-  for (int r = 0; r < 7; ++r)
-    for (int c = 0; c < 7; ++c) b[r][c] = (r + 2 * c) % 5 + 1;
-  return b;
-}
 
 // A board on which no single move makes a line: cells of one kind are never
 // two in a window, so the stuck test reshuffles and rebuilds it.

@@ -13,21 +13,16 @@
 
 #include "board/control.h"
 #include "board/unit.h"
+#include "tests/boards.h"
 #include "tests/sdl_play.h"
 
 using testing_support::Board;
+using testing_support::quietBoard;
 using testing_support::SdlPlay;
 
 namespace {
 
 constexpr int kW = 720, kH = 1280;
-
-Board quietBoard() {
-  Board b(7, std::vector<int>(7));
-  for (int r = 0; r < 7; ++r)
-    for (int c = 0; c < 7; ++c) b[r][c] = (r + 2 * c) % 5 + 1;
-  return b;
-}
 
 // A line of three purple2 in row 3, and every kind on the board.
 Board lineBoard() {

@@ -6,21 +6,16 @@
 
 #include "board/effects.h"
 #include "board/unit.h"
+#include "tests/boards.h"
 #include "tests/play_fixture.h"
 #include "tests/sdl_play.h"
 
 using testing_support::Board;
+using testing_support::quietBoard;
 using testing_support::PlayFixture;
 using Event = plat::HeadlessAudio::Event;
 
 namespace {
-
-Board quietBoard() {
-  Board b(7, std::vector<int>(7));
-  for (int r = 0; r < 7; ++r)
-    for (int c = 0; c < 7; ++c) b[r][c] = (r + 2 * c) % 5 + 1;
-  return b;
-}
 
 int playsIn(PlayFixture& f, const std::string& name, int64_t frame) {
   int n = 0;
