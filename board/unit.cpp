@@ -93,18 +93,6 @@ void Unit::showhint() {
   if (!rt().exists<Help>()) rt().create<Help>(x, y);
 }
 
-void Unit::moveToward(double tx, double ty, double speed) {
-  const double dx = tx - x, dy = ty - y;
-  const double dist = std::hypot(dx, dy);
-  if (dist <= speed) {
-    x = tx;
-    y = ty;
-  } else {
-    x += dx / dist * speed;
-    y += dy / dist * speed;
-  }
-}
-
 void Unit::unitstep() {
   Globals& G = g();
   // 1. Reshuffle vanish start.

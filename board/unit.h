@@ -39,7 +39,6 @@ class Unit : public GameObject {
   void mark();
 
  private:
-  void moveToward(double tx, double ty, double speed);
   void startVanish();
   void swapLegFirst();
   void swapLegSecond();

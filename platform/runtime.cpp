@@ -71,6 +71,18 @@ void Instance::drawSelf() {
   rt_->graphics().drawSprite(sprite_, frame(), x, y, xscale, yscale, angle, tint, alpha);
 }
 
+void Instance::moveToward(double tx, double ty, double speed) {
+  const double dx = tx - x, dy = ty - y;
+  const double dist = std::hypot(dx, dy);
+  if (dist <= speed) {
+    x = tx;
+    y = ty;
+  } else {
+    x += dx / dist * speed;
+    y += dy / dist * speed;
+  }
+}
+
 // ----------------------------------------------------------------- Runtime
 
 Runtime::Runtime(Services services, uint64_t seed, bool entropy)

@@ -104,6 +104,10 @@ class Instance {
   // Draws the current sprite frame at the position (the default drawing).
   void drawSelf();
 
+  // Moves straight toward (tx, ty) by at most `speed` pixels, landing exactly
+  // on the point when it is nearer than that.
+  void moveToward(double tx, double ty, double speed);
+
  protected:
   template <class T>
   void bind(Slot s, void (T::*h)()) {

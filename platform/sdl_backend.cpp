@@ -31,8 +31,13 @@ bool SdlGraphics::init(SDL_Renderer* renderer, const SpriteTable& sprites,
   }
   textures_.assign(sprites.size(), nullptr);
   for (SpriteId id = 0; id < sprites.size(); ++id) {
-    const std::string path = spriteDir + "/" + sprites.info(id).name + ".png";
+    // A baked PNG, else the SVG source itself (slower to load).
+    std::string path = spriteDir + "/" + sprites.info(id).name + ".png";
     SDL_Surface* surf = IMG_Load(path.c_str());
+    if (!surf) {
+      path = spriteDir + "/" + sprites.info(id).name + ".svg";
+      surf = IMG_Load(path.c_str());
+    }
     if (!surf) {
       *error = "cannot load " + path + ": " + IMG_GetError();
       return false;

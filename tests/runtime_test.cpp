@@ -306,3 +306,21 @@ TEST(RandomTest, SeededSequenceRepeatsAndStaysInRange) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RuntimeTest, MovementTowardAPointStepsStraightAndLandsExactly) {
+  Probe* a = probe(w.rt, "a", 60, 340);
+  std::vector<double> ys;
+  for (int i = 0; i < 3; ++i) {
+    a->moveToward(60, 440, 60);
+    ys.push_back(a->y);
+  }
+  EXPECT_EQ(ys, (std::vector<double>{400, 440, 440}));
+  EXPECT_EQ(a->x, 60);
+  a->moveToward(90, 480, 10);  // 3-4-5 triangle: one 10 px step along it
+  EXPECT_DOUBLE_EQ(a->x, 66);
+  EXPECT_DOUBLE_EQ(a->y, 448);
+}
+
+}  // namespace
