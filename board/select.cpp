@@ -1,11 +1,18 @@
 #include "board/select.h"
 
-Select::Select() {
-  bind(plat::kCreate, &Select::initselect);
-  bind(plat::kStep, &Select::selectstep);
-  bind(plat::kTouchReleased, &Select::release);
+SelectionMarker::SelectionMarker() {
+  bind(plat::kStep, &SelectionMarker::selectstep);
+  bind(plat::kTouchReleased, &SelectionMarker::release);
   depth = -1;
 }
+
+void SelectionMarker::selectstep() {
+  if (g().p1 == 1 && g().p2 == 1) destroy();
+}
+
+void SelectionMarker::release() { destroy(); }
+
+Select::Select() { bind(plat::kCreate, &Select::initselect); }
 
 void Select::initselect() {
   setSprite(art().select);
@@ -13,26 +20,9 @@ void Select::initselect() {
   rt().audio().play(game().sd.click, false, 0);
 }
 
-void Select::selectstep() {
-  if (g().p1 == 1 && g().p2 == 1) destroy();
-}
-
-void Select::release() { destroy(); }
-
-Select2::Select2() {
-  bind(plat::kCreate, &Select2::initselect2);
-  bind(plat::kStep, &Select2::selectstep);
-  bind(plat::kTouchReleased, &Select2::release);
-  depth = -1;
-}
+Select2::Select2() { bind(plat::kCreate, &Select2::initselect2); }
 
 void Select2::initselect2() { setSprite(art().select2); }
-
-void Select2::selectstep() {
-  if (g().p1 == 1 && g().p2 == 1) destroy();
-}
-
-void Select2::release() { destroy(); }
 
 Help::Help() {
   bind(plat::kCreate, &Help::inithelp);

@@ -1,23 +1,27 @@
 #pragma once
 #include "board/game.h"
 
-// The first unit's selection marker.
-class Select : public GameObject {
+// What both selection markers share: each goes once both units of the swap
+// have arrived, and at any touch release.
+class SelectionMarker : public GameObject {
  public:
-  Select();
-  void initselect();
+  SelectionMarker();
   void selectstep();
   void release();
 };
 
-// The second unit's marker: goes when both units of the swap have arrived,
-// or at any release, as the first marker does.
-class Select2 : public GameObject {
+// The first unit's selection marker.
+class Select : public SelectionMarker {
+ public:
+  Select();
+  void initselect();
+};
+
+// The second unit's marker.
+class Select2 : public SelectionMarker {
  public:
   Select2();
   void initselect2();
-  void selectstep();
-  void release();
 };
 
 // A hint marker (nothing in the game shows it).

@@ -9,6 +9,7 @@
 
 #include "board/effects.h"
 #include "board/powerups.h"
+#include "tests/boards.h"
 #include "tests/play_fixture.h"
 
 using testing_support::Board;
@@ -16,11 +17,7 @@ using testing_support::PlayFixture;
 
 namespace {
 
-// A board without lines that has a move (cell (5,2) down).
-const Board kQuiet = {
-    {1, 2, 3, 4, 5, 1, 2}, {3, 4, 5, 1, 2, 3, 4}, {5, 1, 2, 3, 4, 5, 1}, {2, 3, 4, 5, 1, 2, 3},
-    {4, 5, 1, 2, 3, 4, 5}, {1, 2, 3, 4, 5, 1, 2}, {3, 3, 5, 1, 2, 3, 4},
-};
+const Board& kQuiet = testing_support::kOneMoveBoard;
 
 using Cells = std::set<std::pair<int, int>>;
 

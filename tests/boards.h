@@ -24,6 +24,12 @@ inline Board quietBoard() {
   return b;
 }
 
+// A board without lines that has one move: (5,2) down makes 3 3 3 in row 6.
+inline const Board kOneMoveBoard = {
+    {1, 2, 3, 4, 5, 1, 2}, {3, 4, 5, 1, 2, 3, 4}, {5, 1, 2, 3, 4, 5, 1}, {2, 3, 4, 5, 1, 2, 3},
+    {4, 5, 1, 2, 3, 4, 5}, {1, 2, 3, 4, 5, 1, 2}, {3, 3, 5, 1, 2, 3, 4},
+};
+
 struct CellKind {
   int row, col, kind;
 };

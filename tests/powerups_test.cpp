@@ -10,6 +10,7 @@
 
 #include "board/effects.h"
 #include "board/powerups.h"
+#include "tests/boards.h"
 #include "tests/play_fixture.h"
 
 using testing_support::Board;
@@ -17,11 +18,7 @@ using testing_support::PlayFixture;
 
 namespace {
 
-// A board without lines that has a move (row 6 / cell (5,2)).
-const Board kQuiet = {
-    {1, 2, 3, 4, 5, 1, 2}, {3, 4, 5, 1, 2, 3, 4}, {5, 1, 2, 3, 4, 5, 1}, {2, 3, 4, 5, 1, 2, 3},
-    {4, 5, 1, 2, 3, 4, 5}, {1, 2, 3, 4, 5, 1, 2}, {3, 3, 5, 1, 2, 3, 4},
-};
+const Board& kQuiet = testing_support::kOneMoveBoard;
 
 constexpr int kKind = 1;
 
