@@ -151,7 +151,9 @@ void Control::controlstep() {
     fbarNum = G.score;
     fbarDen = G.target;
   }
-  if (static_cast<long long>(sbarSteps) * fbarDen < 500LL * fbarNum && sbarSteps < 500)
+  // 128-bit products: scores of high levels would overflow 64 bits here.
+  if (static_cast<__int128>(sbarSteps) * fbarDen < static_cast<__int128>(500) * fbarNum &&
+      sbarSteps < 500)
     sbarSteps += 1;
   // 8. Level end.
   if (G.time <= 0 && boardAtRest(G)) {

@@ -18,7 +18,7 @@ class Control : public GameObject {
   // goal is kept as the fraction score / target, so the bar's boundary
   // cases are decided exactly.
   int sbarSteps = 0;
-  int fbarNum = 0, fbarDen = 1;
+  int64_t fbarNum = 0, fbarDen = 1;
   double sbar() const { return sbarSteps / 500.0; }
 
   void initcontrol();

@@ -8,14 +8,14 @@ const char* const kKindNames[10] = {"cho5",    "green", "orange", "yellow", "pur
                                     "purple2", "cho1",  "cho2",   "cho3",   "cho4"};
 }
 
-int timeBand(int level) {
+int timeBand(int64_t level) {
   if (level <= 20) return 99;
   if (level <= 40) return 129;
   if (level <= 60) return 159;
   return 199;
 }
 
-KindRange kindRange(int level) {
+KindRange kindRange(int64_t level) {
   if (level <= 4) return {1, 5};
   if (level <= 8) return {1, 6};
   if (level <= 12) return {2, 7};
@@ -25,7 +25,7 @@ KindRange kindRange(int level) {
   return {1, 9};
 }
 
-int targetScore(int level) { return 1500 + 250 * level; }
+int64_t targetScore(int64_t level) { return 1500 + 250 * level; }
 
 bool boardAtRest(const Globals& g) {
   return g.moveon == 0 && g.movestep == 0 && g.destroyon == 0 && g.cre == 0 && g.unitcre == 0;
@@ -98,7 +98,7 @@ Game::Game(plat::Runtime& runtime) : rt(runtime) {
   rm_play = rt.addRoom(std::move(play));
 }
 
-void Game::startLevel(int level) {
+void Game::startLevel(int64_t level) {
   g.levelp = level;
   g.time = 99;
   g.score = 0;

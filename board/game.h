@@ -32,7 +32,7 @@ class Game {
   std::deque<int> kindScript;
 
   // Starts a level as a level button does.
-  void startLevel(int level);
+  void startLevel(int64_t level);
   // A kind from lo to hi inclusive: the next scripted kind, else a random one.
   int drawKind(int lo, int hi);
   // True when every sprite and sound of the game was found.
@@ -52,12 +52,12 @@ class GameObject : public plat::Instance {
 };
 
 // Level tables.
-int timeBand(int level);
+int timeBand(int64_t level);
 struct KindRange {
   int le, numberunit;
 };
-KindRange kindRange(int level);
-int targetScore(int level);
+KindRange kindRange(int64_t level);
+int64_t targetScore(int64_t level);
 
 // The board is at rest: no swap, fall, removal cycle, refill phase or debt.
 bool boardAtRest(const Globals& g);

@@ -116,7 +116,9 @@ std::vector<double> snapshot(PlayFixture& f) {
   for (auto& row : f.grid())
     for (int k : row) s.push_back(k);
   const Globals& g = f.g();
-  for (int v : {g.time, g.score, g.unitdesre, g.loopcheckmove, g.unitcheckmove, g.gamestart,
+  s.push_back(static_cast<double>(g.time));
+  s.push_back(static_cast<double>(g.score));
+  for (int v : {g.unitdesre, g.loopcheckmove, g.unitcheckmove, g.gamestart,
                 g.unitre, g.movecheckall, f.unitCount(), f.rt->count<Tile>()})
     s.push_back(v);
   Control* c = f.control();

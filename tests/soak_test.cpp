@@ -64,7 +64,7 @@ void playLevel(int level, uint64_t seed, Totals* totals) {
     bot.beforeFrame(*f.rt, g);
     f.step();
     if (!clockCut && g.gamestart == 1) {
-      f.g().time = std::min(f.g().time, kSeconds);
+      f.g().time = std::min<int64_t>(f.g().time, kSeconds);
       clockCut = true;
     }
     checkCounters(f);
