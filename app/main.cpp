@@ -1,84 +1,136 @@
-// The game: opens its window and plays until the window is closed.
+// The game: opens its window on the start screen and plays until the window
+// is closed or the game ends.
 #include <SDL.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <string>
 
-#include "board/game.h"
-#include "platform/runtime.h"
+#include "game/session.h"
 #include "platform/sdl_backend.h"
 
 namespace {
-void usage() {
-  std::cerr << "usage: match3 [--assets DIR] [--data DIR] [--level N] [--frames N [--screenshot FILE]] [--software]\n";
+
+const char* const kUsage =
+    "usage: match3 [--level N] [--data DIR] [--software] [--assets DIR]\n"
+    "              [--frames N [--screenshot FILE]] [--help]\n";
+const char* const kOptions =
+    "  --level N          start straight on level N (1 or more)\n"
+    "  --data DIR         keep the progress files in DIR (default: the user's data folder)\n"
+    "  --software         draw with the software renderer\n"
+    "  --assets DIR       read the art and sounds from DIR\n"
+    "  --frames N         run N frames, then exit\n"
+    "  --screenshot FILE  with --frames: save the last frame as a PNG file\n";
+
+int badUsage(const std::string& why) {
+  std::cerr << kUsage << "match3: " << why << "\n";
+  return 2;
 }
+
+// A whole number in plain decimal digits from lo to hi.
+bool parseCount(const std::string& text, long long lo, long long hi, long long* out) {
+  if (text.empty() || text.size() > 19) return false;
+  for (char c : text)
+    if (c < '0' || c > '9') return false;
+  errno = 0;
+  const long long v = std::strtoll(text.c_str(), nullptr, 10);
+  if (errno == ERANGE || v < lo || v > hi) return false;
+  *out = v;
+  return true;
+}
+
+// A folder that exists or can be made, and that the game may write in.
+bool usableFolder(const std::string& dir, std::string* why) {
+  std::error_code ec;
+  if (!std::filesystem::exists(dir, ec)) {
+    std::filesystem::create_directories(dir, ec);
+    if (ec) {
+      *why = "cannot make the folder " + dir + ": " + ec.message();
+      return false;
+    }
+  }
+  if (!std::filesystem::is_directory(dir, ec)) {
+    *why = dir + " is not a folder";
+    return false;
+  }
+  if (::access(dir.c_str(), W_OK | X_OK) != 0) {
+    *why = "cannot write in " + dir;
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   plat::SdlOptions options;
-  int level = 1;
+  SessionOptions session;
   long long frames = 0;
+  bool haveFrames = false;
   std::string screenshot;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
-    auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
-    const char* v = nullptr;
-    if (a == "--assets" && (v = value())) {
-      options.assetDir = v;
-    } else if (a == "--data" && (v = value())) {
-      options.dataDir = v;
-    } else if (a == "--level" && (v = value())) {
-      level = std::atoi(v);
-    } else if (a == "--frames" && (v = value())) {
-      frames = std::atoll(v);
-    } else if (a == "--screenshot" && (v = value())) {
-      screenshot = v;
-    } else if (a == "--software") {
+    if (a == "--help" || a == "-h") {
+      std::cout << kUsage << kOptions;
+      return 0;
+    }
+    if (a == "--software") {
       options.softwareRenderer = true;
+      continue;
+    }
+    if (a != "--assets" && a != "--data" && a != "--level" && a != "--frames" &&
+        a != "--screenshot")
+      return badUsage("unknown option " + a);
+    if (i + 1 >= argc) return badUsage(a + " needs a value");
+    const std::string v = argv[++i];
+    long long n = 0;
+    if (a == "--assets") {
+      options.assetDir = v;
+    } else if (a == "--data") {
+      if (v.empty()) return badUsage("--data needs a folder");
+      options.dataDir = v;
+    } else if (a == "--level") {
+      if (!parseCount(v, 1, kMaxLevel, &n))
+        return badUsage("--level needs a whole number from 1 to " + std::to_string(kMaxLevel));
+      session.level = n;
+    } else if (a == "--frames") {
+      if (!parseCount(v, 1, 1'000'000'000'000LL, &n))
+        return badUsage("--frames needs a positive number of frames");
+      frames = n;
+      haveFrames = true;
     } else {
-      usage();
-      return 2;
+      if (v.empty()) return badUsage("--screenshot needs a file name");
+      screenshot = v;
     }
   }
-  if (level < 1) level = 1;
+  if (!screenshot.empty() && !haveFrames) return badUsage("--screenshot needs --frames");
+  std::string why;
+  if (!options.dataDir.empty() && !usableFolder(options.dataDir, &why)) return badUsage(why);
   if (options.assetDir.empty()) {
     char* base = SDL_GetBasePath();
     options.assetDir = std::string(base ? base : "./") + "assets";
     SDL_free(base);
   }
 
-  if (!options.dataDir.empty()) {
-    std::error_code ec;
-    std::filesystem::create_directories(options.dataDir, ec);
-  }
-  plat::SpriteTable sprites;
-  std::string error;
-  if (!sprites.load(options.assetDir + "/sprites.txt", &error)) {
-    std::cerr << "match3: " << error << "\n";
-    return 1;
-  }
   plat::SdlPlatform sdl;
-  if (!sdl.init(options, sprites, &error)) {
-    std::cerr << "match3: " << error << "\n";
+  Session game;
+  const auto openSdl = [&](const plat::SpriteTable& sprites, plat::Services* out,
+                           std::string* error) {
+    if (!sdl.init(options, sprites, error)) return false;
+    if (options.dataDir.empty() && !usableFolder(sdl.dataDir(), error)) return false;
+    *out = sdl.services();
+    return true;
+  };
+  if (!game.open(options.assetDir, openSdl, session, &why)) {
+    std::cerr << "match3: " << why << "\n";
     return 1;
   }
   if (!sdl.audio().available()) std::cerr << "match3: no audio device, playing silently\n";
-
-  plat::Runtime rt(sdl.services(), 0, true);
-  if (!rt.loadSprites(&error)) {
-    std::cerr << "match3: " << error << "\n";
-    return 1;
-  }
-  Game game(rt);
-  if (!game.assetsComplete(&error)) {
-    std::cerr << "match3: missing " << error << "\n";
-    return 1;
-  }
-  game.startLevel(level);
-  sdl.run(rt, frames);
+  game.begin();
+  sdl.run(game.rt(), frames);
   if (!screenshot.empty() && !sdl.graphics().saveScreen(screenshot)) {
     std::cerr << "match3: cannot save " << screenshot << "\n";
     return 1;

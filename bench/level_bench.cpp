@@ -4,8 +4,7 @@
 
 #include <filesystem>
 
-#include "board/game.h"
-#include "platform/headless.h"
+#include "game/headless_game.h"
 #include "screens/overlay.h"
 #include "tests/level_bot.h"
 
@@ -17,12 +16,15 @@ void BM_WholeLevelWithBot(benchmark::State& state) {
   int64_t frames = 0;
   const uint64_t seed = 1;  // the same level every iteration
   for (auto _ : state) {
-    plat::Headless headless(GAME_ASSET_DIR, data);
-    plat::Runtime rt(headless.services(), seed, false);
-    rt.loadSprites(nullptr);
-    Game game(rt);
+    SessionOptions o;
+    o.seed = seed;
+    o.entropy = false;
+    o.level = level;
+    HeadlessGame world(GAME_ASSET_DIR, data, o);
+    plat::Runtime& rt = world.rt();
+    Game& game = world.game();
     testing_support::LevelBot bot(seed * 31 + 7);
-    game.startLevel(level);
+    world.begin();
     const int64_t start = rt.frame();
     // A level's clock is at most 199 seconds; the bound only guards the loop.
     while (!rt.exists<Stop>() && rt.frame() - start < 200 * 60 * 2) {

@@ -8,24 +8,33 @@
 #include "board/game.h"
 #include "board/lines.h"
 #include "board/unit.h"
-#include "platform/headless.h"
+#include "game/headless_game.h"
 
 namespace {
 
 // A level started on a full board without a line (kinds by (2r + c) mod 5,
 // three cells changed so that some swaps make lines), run past its first
 // search pass so that every unit is settled and searchable.
+SessionOptions board49Options() {
+  SessionOptions o;
+  o.seed = 7;
+  o.entropy = false;
+  o.level = 1;
+  for (int r = 0; r < 7; ++r)
+    for (int c = 0; c < 7; ++c) o.kinds.push_back((2 * r + c) % 5 + 1);
+  o.kinds[2 * 7 + 4] = o.kinds[3 * 7 + 5] = o.kinds[3 * 7 + 6] = 6;
+  return o;
+}
+
 struct Board49 {
-  plat::Headless headless{GAME_ASSET_DIR, std::filesystem::temp_directory_path().string()};
-  plat::Runtime rt{headless.services(), 7, false};
-  Game game{(rt.loadSprites(nullptr), rt)};
+  HeadlessGame world{GAME_ASSET_DIR, std::filesystem::temp_directory_path().string(),
+                     board49Options()};
+  plat::Runtime& rt = world.rt();
+  Game& game = world.game();
   std::vector<Unit*> units;
 
   Board49() {
-    for (int r = 0; r < 7; ++r)
-      for (int c = 0; c < 7; ++c) game.kindScript.push_back((2 * r + c) % 5 + 1);
-    game.kindScript[2 * 7 + 4] = game.kindScript[3 * 7 + 5] = game.kindScript[3 * 7 + 6] = 6;
-    game.startLevel(1);
+    world.begin();
     for (int f = 0; f < 53; ++f) rt.runFrame();
     rt.forEach<Unit>([&](Unit& u) { units.push_back(&u); });
   }

@@ -3,8 +3,7 @@
 
 #include <filesystem>
 
-#include "board/game.h"
-#include "platform/headless.h"
+#include "game/headless_game.h"
 
 namespace {
 
@@ -12,11 +11,13 @@ void BM_PlayScreenFirst6000Frames(benchmark::State& state) {
   const std::string data = std::filesystem::temp_directory_path().string();
   int64_t frames = 0;
   for (auto _ : state) {
-    plat::Headless headless(GAME_ASSET_DIR, data);
-    plat::Runtime rt(headless.services(), 12345, false);
-    rt.loadSprites(nullptr);
-    Game game(rt);
-    game.startLevel(static_cast<int>(state.range(0)));
+    SessionOptions o;
+    o.seed = 12345;
+    o.entropy = false;
+    o.level = state.range(0);
+    HeadlessGame world(GAME_ASSET_DIR, data, o);
+    plat::Runtime& rt = world.rt();
+    world.begin();
     for (int f = 0; f < 6000; ++f) rt.runFrame();
     frames += 6000;
   }

@@ -11,6 +11,7 @@
 
 #include "board/effects.h"
 #include "board/game.h"
+#include "game/session.h"
 #include "platform/runtime.h"
 #include "platform/sdl_backend.h"
 
@@ -32,10 +33,10 @@ std::vector<int> restingBoard() {
 }
 
 struct Play {
-  plat::SpriteTable sprites;
   plat::SdlPlatform sdl;
-  std::unique_ptr<plat::Runtime> rt;
-  std::unique_ptr<Game> game;
+  Session session;
+  plat::Runtime* rt = nullptr;
+  Game* game = nullptr;
   bool ok = false;
   // windowHeight 0 fits the window to the display, as the game does.
   explicit Play(int level, int windowHeight = 1280) {
@@ -44,20 +45,26 @@ struct Play {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
     std::string err;
-    if (!sprites.load(std::string(GAME_ASSET_DIR) + "/sprites.txt", &err)) return;
     plat::SdlOptions o;
     o.assetDir = GAME_ASSET_DIR;
     o.dataDir = std::filesystem::temp_directory_path().string();
     o.offscreen = true;
     o.softwareRenderer = true;
     o.windowHeight = windowHeight;
-    if (!sdl.init(o, sprites, &err)) return;
-    rt = std::make_unique<plat::Runtime>(sdl.services(), 12345, false);
-    if (!rt->loadSprites(&err)) return;
-    game = std::make_unique<Game>(*rt);
-    const auto board = restingBoard();
-    game->kindScript.assign(board.begin(), board.end());
-    game->startLevel(level);
+    SessionOptions so;
+    so.seed = 12345;
+    so.entropy = false;
+    so.level = level;
+    so.kinds = restingBoard();
+    const auto open = [&](const plat::SpriteTable& t, plat::Services* out, std::string* e) {
+      if (!sdl.init(o, t, e)) return false;
+      *out = sdl.services();
+      return true;
+    };
+    if (!session.open(GAME_ASSET_DIR, open, so, &err)) return;
+    rt = session.runtime.get();
+    game = session.game.get();
+    session.begin();
     for (int f = 0; f < 70; ++f) rt->runFrame();  // filled, searched, at rest
     ok = true;
   }

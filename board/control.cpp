@@ -3,7 +3,6 @@
 #include "board/hud.h"
 #include "board/select.h"
 #include "board/unit.h"
-#include "screens/overlay.h"
 
 Control::Control() {
   bind(plat::kCreate, &Control::initcontrol);
@@ -157,7 +156,7 @@ void Control::controlstep() {
     sbarSteps += 1;
   // 8. Level end.
   if (G.time <= 0 && boardAtRest(G)) {
-    rt().create<Stop>(x, y);
+    if (game().openOverlay) game().openOverlay(x, y);
     sbarSteps = 0;
     fbarNum = 0;
     fbarDen = 1;

@@ -1,7 +1,5 @@
 #include "board/game.h"
 
-#include "board/control.h"
-#include "screens/overlay.h"
 
 namespace {
 const char* const kKindNames[10] = {"cho5",    "green", "orange", "yellow", "purple",
@@ -57,52 +55,45 @@ Game::Game(plat::Runtime& runtime) : rt(runtime) {
   art.levelnumber = need("spr_levelnumber");
   art.scorenight = need("spr_scorenight");
   art.scoreday = need("spr_scoreday");
-  art.pause = need("spr_pause");
   art.star = need("spr_particle_star");
   art.bolt = need("thunderbolt_sprite");
   art.bolt002 = need("thunderbolt_sprite_002");
   art.bolt003 = need("thunderbolt_sprite_003");
-  art.background1 = need("background1");
-  art.buttomplay = need("spr_buttomplay");
 
   sd.des = rt.sound("sd_des");
   sd.thunderhit = rt.sound("sd_thunderhit");
   sd.click = rt.sound("sd_click");
   sd.bombbonus = rt.sound("sd_bombbonus");
-  sd.pause = rt.sound("sd_pause");
-  sd.buttomplay = rt.sound("sd_buttomplay");
   sd.musicplay = rt.sound("sd_musicplay");
-
-  plat::RoomDef play;
-  play.name = "rm_play";
-  play.background = art.bgplay;
-  play.placed.push_back([](plat::Runtime& r) { r.create<Control>(0, 0); });
-  play.placed.push_back([this](plat::Runtime& r) {
-    r.create<Buttompuse>(650, 1070)->setSprite(art.pause);
-  });
-  play.setup = [this](plat::Runtime& r) {
-    Globals& G = g;
-    G.tile = 0;
-    if (G.sd_use != plat::kNoSound) r.audio().pause(G.sd_use);
-    G.sd_use = sd.musicplay;
-    r.audio().play(G.sd_use, true, 0);
-    r.interstitialAds().cacheInterstitial();
-    G.select = G.newselect = G.unit = G.moveon = 0;
-    G.reon = 1;
-    G.checkre = G.p1 = G.p2 = G.p2id = 0;
-    G.destroycount = G.destroyon = G.movestep = G.unitcre = G.playon = 0;
-    G.countmove = G.unitcheckmove = G.loopcheckmove = G.movecheckall = 0;
-    G.target = 0;
-    G.score = 0;
-  };
-  rm_play = rt.addRoom(std::move(play));
 }
 
-void Game::startLevel(int64_t level) {
-  g.levelp = level;
-  g.time = 99;
+void Game::playsetup() {
+  g.tile = 0;
+  switchmusic(*this, sd.musicplay);
+  rt.secondNetwork().cacheInterstitial();
+  g.select = g.newselect = g.unit = g.moveon = 0;
+  g.unit_x[0] = g.unit_y[0] = 0;
+  g.unit_v_line[0] = g.unit_h_line[0] = 0;
+  g.reon = 1;
+  g.checkre = g.p1 = g.p2 = g.p2id = 0;
+  g.destroycount = g.destroyon = g.movestep = g.unitcre = g.playon = 0;
+  g.countmove = g.unitcheckmove = g.loopcheckmove = g.movecheckall = 0;
+  g.target = 0;
   g.score = 0;
-  rt.start(rm_play);
+}
+
+void pausemusic(Game& game) {
+  if (game.g.sd_use != plat::kNoSound) game.rt.audio().pause(game.g.sd_use);
+}
+
+void playmusic(Game& game) {
+  if (game.g.sd_use != plat::kNoSound) game.rt.audio().play(game.g.sd_use, true, 0);
+}
+
+void switchmusic(Game& game, plat::SoundId track) {
+  pausemusic(game);
+  game.g.sd_use = track;
+  playmusic(game);
 }
 
 int Game::drawKind(int lo, int hi) {
@@ -114,11 +105,3 @@ int Game::drawKind(int lo, int hi) {
   return rt.random().irange(lo, hi);
 }
 
-bool Game::assetsComplete(std::string* missing) const {
-  if (missing_.empty()) return true;
-  if (missing) {
-    missing->clear();
-    for (const auto& m : missing_) *missing += (missing->empty() ? "" : ", ") + m;
-  }
-  return false;
-}

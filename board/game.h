@@ -1,5 +1,6 @@
 #pragma once
 #include <deque>
+#include <functional>
 
 #include "board/globals.h"
 #include "platform/runtime.h"
@@ -7,17 +8,17 @@
 // Sprites and sounds the play screen uses, looked up once by name.
 struct Art {
   plat::SpriteId bgplay, unitRest[10], unitVanish[10], cho5, tile, tile2, select, select2, help;
-  plat::SpriteId uibar, scorebar, levelfont, levelnumber, scorenight, scoreday, pause, star;
+  plat::SpriteId uibar, scorebar, levelfont, levelnumber, scorenight, scoreday, star;
   plat::SpriteId bolt, bolt002, bolt003;
-  plat::SpriteId background1, buttomplay;
 };
 
 struct Sounds {
-  plat::SoundId des, thunderhit, click, bombbonus, pause, buttomplay, musicplay;
+  plat::SoundId des, thunderhit, click, bombbonus, musicplay;
 };
 
-// The game as a whole: the runtime it runs on, the shared state and the
-// rooms. Every game object reaches it through its runtime.
+// The board's part of the game: the runtime it runs on, the shared state, the
+// play screen's art and sounds. Every game object reaches it through its
+// runtime.
 class Game {
  public:
   explicit Game(plat::Runtime& rt);
@@ -26,22 +27,34 @@ class Game {
   Globals g;
   Art art{};
   Sounds sd{};
-  plat::RoomId rm_play = plat::kNoRoom;
   // Kinds the board fill and the refill take before drawing at random
   // (scripted boards in tests and scenarios).
   std::deque<int> kindScript;
+  // Opens the overlay over the play screen, made at the opener's position:
+  // the level end and the pause button both come here.
+  std::function<void(double x, double y)> openOverlay;
 
-  // Starts a level as a level button does.
-  void startLevel(int64_t level);
+  // The play screen's set-up, on every entry and restart of the play room,
+  // after its placed instances were made.
+  void playsetup();
   // A kind from lo to hi inclusive: the next scripted kind, else a random one.
   int drawKind(int lo, int hi);
-  // True when every sprite and sound of the game was found.
-  bool assetsComplete(std::string* missing) const;
+  // Looks a sprite up by name, noting it as missing when it is not there.
+  plat::SpriteId need(const char* name);
+  // Every sprite that need() did not find, as "sprite NAME".
+  const std::vector<std::string>& missing() const { return missing_; }
 
  private:
   std::vector<std::string> missing_;
-  plat::SpriteId need(const char* name);
 };
+
+// The music track rule: the track is the sound held in sd_use; pausing it
+// pauses every playback of that sound, playing it starts a new looped
+// playback from its beginning. Nothing resumes a paused playback.
+void pausemusic(Game& game);
+void playmusic(Game& game);
+// Pauses the track, makes `track` the track and plays it.
+void switchmusic(Game& game, plat::SoundId track);
 
 // Base of the game's classes: access to the game and its shared state.
 class GameObject : public plat::Instance {

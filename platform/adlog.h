@@ -8,15 +8,16 @@
 namespace plat {
 
 // Ad clients for machines without an ad network: every call is taken and
-// answered with nothing, and remembered (when asked) so tests can read them.
+// answered with nothing, and remembered (when asked) so tests can read them,
+// written as "first.start(ID)", "second.cacheInterstitial()" and so on.
 class AdLog {
  public:
   explicit AdLog(bool keep) : keep_(keep) {}
   AdLog(const AdLog&) = delete;
   AdLog& operator=(const AdLog&) = delete;
 
-  BannerAdClient& banner() { return banner_; }
-  InterstitialAdClient& interstitial() { return interstitial_; }
+  FirstAdNetwork& first() { return first_; }
+  SecondAdNetwork& second() { return second_; }
   AdDisplay& display() { return display_; }
   const std::vector<std::string>& calls() const { return calls_; }
   void clear() { calls_.clear(); }
@@ -27,38 +28,40 @@ class AdLog {
   }
   static std::string num(double v) { return std::to_string(static_cast<long long>(v)); }
 
-  struct Banner : BannerAdClient {
+  struct First : FirstAdNetwork {
     AdLog* log;
-    explicit Banner(AdLog* l) : log(l) {}
-    void start(const std::string& id) override { log->note("banner.start " + id); }
+    explicit First(AdLog* l) : log(l) {}
+    void start(const std::string& id) override { log->note("first.start(" + id + ")"); }
     void addBanner(const std::string& id, int size) override {
-      log->note("banner.add " + id + " " + std::to_string(size));
+      log->note("first.addBanner(" + id + "," + std::to_string(size) + ")");
     }
-    void moveBanner(double x, double y) override { log->note("banner.move " + num(x) + " " + num(y)); }
-    void loadInterstitial() override { log->note("banner.load"); }
-    void showInterstitial() override { log->note("banner.show"); }
+    void moveBanner(double x, double y) override {
+      log->note("first.moveBanner(" + num(x) + "," + num(y) + ")");
+    }
+    void loadInterstitial() override { log->note("first.loadInterstitial()"); }
+    void showInterstitial() override { log->note("first.showInterstitial()"); }
   };
-  struct Interstitial : InterstitialAdClient {
+  struct Second : SecondAdNetwork {
     AdLog* log;
-    explicit Interstitial(AdLog* l) : log(l) {}
-    void start(const std::string& id, const std::string& sig) override {
-      log->note("interstitial.start " + id + " " + sig);
+    explicit Second(AdLog* l) : log(l) {}
+    void start(const std::string& app, const std::string& sig) override {
+      log->note("second.start(" + app + "," + sig + ")");
     }
-    void cacheInterstitial() override { log->note("interstitial.cache"); }
-    void showInterstitial() override { log->note("interstitial.show"); }
+    void cacheInterstitial() override { log->note("second.cacheInterstitial()"); }
+    void showInterstitial() override { log->note("second.showInterstitial()"); }
   };
   struct Display : AdDisplay {
     AdLog* log;
     explicit Display(AdLog* l) : log(l) {}
     void enable(double x, double y, int mode) override {
-      log->note("display.enable " + num(x) + " " + num(y) + " " + std::to_string(mode));
+      log->note("display.enable(" + num(x) + "," + num(y) + "," + std::to_string(mode) + ")");
     }
   };
 
   bool keep_;
   std::vector<std::string> calls_;
-  Banner banner_{this};
-  Interstitial interstitial_{this};
+  First first_{this};
+  Second second_{this};
   Display display_{this};
 };
 
@@ -68,8 +71,8 @@ inline Services servicesWith(Graphics& graphics, Audio& audio, AdLog& ads, int o
   Services s;
   s.graphics = &graphics;
   s.audio = &audio;
-  s.bannerAds = &ads.banner();
-  s.interstitialAds = &ads.interstitial();
+  s.firstNetwork = &ads.first();
+  s.secondNetwork = &ads.second();
   s.adDisplay = &ads.display();
   s.osType = osType;
   s.assetDir = std::move(assetDir);

@@ -35,14 +35,20 @@ class Audio {
   // Pauses every playback of the sound.
   virtual void pause(SoundId s) = 0;
   virtual bool isPlaying(SoundId s) = 0;
+  // Why the sound could not be loaded; "" when it loaded.
+  virtual std::string loadError(SoundId s) const {
+    (void)s;
+    return "";
+  }
   // Called by the runtime at the start of every frame.
   virtual void frameStarted(int64_t frame) { (void)frame; }
 };
 
-// The first ad network's client: banner and interstitials by ad-unit id.
-class BannerAdClient {
+// The first ad network's client: a banner and interstitials, named by
+// ad-unit identifiers.
+class FirstAdNetwork {
  public:
-  virtual ~BannerAdClient() = default;
+  virtual ~FirstAdNetwork() = default;
   virtual void start(const std::string& adUnitId) = 0;
   virtual void addBanner(const std::string& adUnitId, int sizeCode) = 0;
   virtual void moveBanner(double x, double y) = 0;
@@ -50,10 +56,11 @@ class BannerAdClient {
   virtual void showInterstitial() = 0;
 };
 
-// The second ad network's client: interstitials for an app id and signature.
-class InterstitialAdClient {
+// The second ad network's client: interstitials for an application
+// identifier and signature.
+class SecondAdNetwork {
  public:
-  virtual ~InterstitialAdClient() = default;
+  virtual ~SecondAdNetwork() = default;
   virtual void start(const std::string& appId, const std::string& appSignature) = 0;
   virtual void cacheInterstitial() = 0;
   virtual void showInterstitial() = 0;
@@ -66,6 +73,7 @@ class AdDisplay {
   virtual void enable(double x, double y, int mode) = 0;
 };
 
-enum OsType : int { kOsDesktop = 0, kOsIos = 3, kOsAndroid = 4 };
+// The operating-system type the game is told; a desktop is "other".
+enum OsType : int { kOsOther = 0, kOsDesktop = kOsOther, kOsIos = 3, kOsAndroid = 4 };
 
 }  // namespace plat

@@ -136,4 +136,11 @@ Services Headless::services() {
   return servicesWith(graphics, audio, ads, osType, assetDir, dataDir);
 }
 
+OpenBackend Headless::opener() {
+  return [this](const SpriteTable&, Services* out, std::string*) {
+    *out = services();
+    return true;
+  };
+}
+
 }  // namespace plat

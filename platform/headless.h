@@ -4,6 +4,7 @@
 
 #include "platform/adlog.h"
 #include "platform/backend.h"
+#include "platform/open.h"
 #include "platform/runtime.h"
 
 namespace plat {
@@ -85,6 +86,8 @@ class HeadlessAudio : public Audio {
 struct Headless {
   Headless(std::string assetDir, std::string dataDir);
   Services services();
+  // Opens as a back end for a game session.
+  OpenBackend opener();
   HeadlessGraphics graphics;
   HeadlessAudio audio;
   AdLog ads{true};

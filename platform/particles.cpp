@@ -18,6 +18,13 @@ uint32_t mix(uint32_t a, uint32_t b, double t) {
 }  // namespace
 
 int Particles::createType() {
+  // A freed slot is taken again, so a long room's table stays small.
+  for (size_t i = 0; i < types_.size(); ++i)
+    if (!typeLive_[i]) {
+      types_[i] = ParticleType{};
+      typeLive_[i] = true;
+      return static_cast<int>(i);
+    }
   types_.emplace_back();
   typeLive_.push_back(true);
   return static_cast<int>(types_.size()) - 1;
@@ -43,13 +50,20 @@ void Particles::destroyType(int id) {
 }
 
 int Particles::createSystem(uint64_t serial, uint64_t owner) {
-  ParticleSystem s;
+  size_t slot = 0;
+  while (slot < systems_.size() && systemLive_[slot]) ++slot;
+  if (slot == systems_.size()) {
+    systems_.emplace_back();
+    systemLive_.push_back(false);
+  }
+  ParticleSystem& s = systems_[slot];
+  s.depth = 0;
   s.serial = serial;
   s.owner = owner;
-  systems_.push_back(std::move(s));
-  systemLive_.push_back(true);
+  s.particles.clear();
+  systemLive_[slot] = true;
   rebuildLive();
-  return static_cast<int>(systems_.size()) - 1;
+  return static_cast<int>(slot);
 }
 
 ParticleSystem* Particles::system(int id) {
@@ -61,7 +75,6 @@ void Particles::destroySystem(int id) {
   if (!system(id)) return;
   systemLive_[id] = false;
   systems_[id].particles.clear();
-  systems_[id].particles.shrink_to_fit();
   rebuildLive();
 }
 
@@ -121,7 +134,7 @@ int Particles::liveTypes() const {
 void Particles::rebuildLive() {
   live_.clear();
   for (size_t i = 0; i < systems_.size(); ++i)
-    if (systemLive_[i]) live_.push_back(&systems_[i]);
+    if (systemLive_[i]) live_.push_back(static_cast<int>(i));
 }
 
 }  // namespace plat

@@ -40,7 +40,8 @@ struct ParticleSystem {
 };
 
 // Particle types and systems, owned by the runtime. Handles are small
-// integers; a destroyed handle is never reused while its owner may hold it.
+// integers; a freed handle's slot is taken by the next one made, so owners
+// forget a handle when they free it.
 class Particles {
  public:
   int createType();
@@ -62,14 +63,15 @@ class Particles {
   void clear();
   int liveSystems() const;
   int liveTypes() const;
-  const std::vector<ParticleSystem*>& systems() const { return live_; }
+  // Ids of the live systems, in slot order.
+  const std::vector<int>& systems() const { return live_; }
 
  private:
   std::vector<ParticleType> types_;
   std::vector<bool> typeLive_;
   std::vector<ParticleSystem> systems_;
   std::vector<bool> systemLive_;
-  std::vector<ParticleSystem*> live_;
+  std::vector<int> live_;
   void rebuildLive();
 };
 

@@ -85,6 +85,11 @@ void Instance::moveToward(double tx, double ty, double speed) {
 
 // ----------------------------------------------------------------- Runtime
 
+int Runtime::newContextKey() {
+  static int next = 0;
+  return next++;
+}
+
 Runtime::Runtime(Services services, uint64_t seed, bool entropy)
     : services_(std::move(services)),
       random_(seed, entropy),
@@ -97,10 +102,11 @@ Runtime::~Runtime() {
 }
 
 bool Runtime::loadSprites(std::string* error) {
-  return sprites_.load(services_.assetDir + "/sprites.txt", error);
+  sprites_ = &ownSprites_;
+  return ownSprites_.load(services_.assetDir + "/sprites.txt", error);
 }
 
-SpriteId Runtime::sprite(const std::string& name) const { return sprites_.find(name); }
+SpriteId Runtime::sprite(const std::string& name) const { return sprites_->find(name); }
 
 SoundId Runtime::sound(const std::string& name) {
   for (auto& [n, id] : sounds_)
@@ -108,6 +114,22 @@ SoundId Runtime::sound(const std::string& name) {
   const SoundId id = services_.audio->load(name);
   sounds_.emplace_back(name, id);
   return id;
+}
+
+const std::string& Runtime::soundName(SoundId s) const {
+  static const std::string none;
+  for (const auto& [n, id] : sounds_)
+    if (id == s) return n;
+  return none;
+}
+
+std::vector<std::string> Runtime::soundErrors() const {
+  std::vector<std::string> out;
+  for (const auto& [n, id] : sounds_) {
+    const std::string why = services_.audio->loadError(id);
+    if (!why.empty()) out.push_back("sound " + n + ": " + why);
+  }
+  return out;
 }
 
 void Runtime::adopt(std::unique_ptr<Instance> inst, ClassId c, double x, double y) {
@@ -166,18 +188,27 @@ RoomId Runtime::findRoom(const std::string& name) const {
   return kNoRoom;
 }
 
-void Runtime::start(RoomId room) {
+const std::string& Runtime::roomName(RoomId room) const {
+  static const std::string none;
+  return room >= 0 && room < static_cast<RoomId>(rooms_.size()) ? rooms_[room].name : none;
+}
+
+bool Runtime::start(RoomId room) {
+  if (room < 0 || room >= static_cast<RoomId>(rooms_.size())) return false;
   pendingRoom_ = room;
   roomRequested_ = true;
   if (depth_ == 0) {
     roomRequested_ = false;
     enterRoom(room);
   }
+  return true;
 }
 
-void Runtime::gotoRoom(RoomId room) {
+bool Runtime::gotoRoom(RoomId room) {
+  if (room < 0 || room >= static_cast<RoomId>(rooms_.size())) return false;
   pendingRoom_ = room;
   roomRequested_ = true;
+  return true;
 }
 
 void Runtime::restartRoom() { gotoRoom(room_); }
@@ -191,6 +222,10 @@ void Runtime::enterRoom(RoomId room) {
     for (auto& v : byClass_) v.clear();
     std::fill(liveByClass_.begin(), liveByClass_.end(), 0);
     particles_.clear();
+    drawList_.clear();
+    // A press or release of the frame that changed room belongs to the old
+    // room; a touch still down is held in the new one.
+    pointer_.pressed = pointer_.released = pointer_.releasedFirst = false;
     room_ = room;
     const RoomDef& def = rooms_[room];
     ++depth_;
@@ -203,24 +238,29 @@ void Runtime::enterRoom(RoomId room) {
   }
 }
 
+bool Runtime::afterHandler() {
+  if (depth_ != 0) return false;
+  if (roomRequested_ && !ended_) {
+    roomRequested_ = false;
+    enterRoom(pendingRoom_);
+    return true;
+  }
+  return ended_;
+}
+
 void Runtime::callNested(Instance* inst, Instance::Handler h) {
   ++depth_;
   (inst->*h)();
   --depth_;
-  if (depth_ == 0 && roomRequested_) {
-    roomRequested_ = false;
-    enterRoom(pendingRoom_);
-  }
+  if (afterHandler()) stopFrame_ = true;
 }
 
 bool Runtime::call(Instance* inst, Instance::Handler h) {
   ++depth_;
   (inst->*h)();
   --depth_;
-  if (!roomRequested_) return false;
-  roomRequested_ = false;
-  enterRoom(pendingRoom_);
-  return true;
+  if (afterHandler()) stopFrame_ = true;
+  return stopFrame_;
 }
 
 int Runtime::createParticleSystem(Instance* owner, int depth) {
@@ -230,6 +270,7 @@ int Runtime::createParticleSystem(Instance* owner, int depth) {
 }
 
 void Runtime::pointerDown(double x, double y) {
+  if (pointer_.released && !pointer_.pressed) pointer_.releasedFirst = true;
   pointer_.down = true;
   pointer_.pressed = true;
   pointer_.x = x;
@@ -242,6 +283,7 @@ void Runtime::pointerMove(double x, double y) {
 }
 
 void Runtime::pointerUp() {
+  if (!pointer_.down) return;
   pointer_.down = false;
   pointer_.released = true;
 }
@@ -279,69 +321,91 @@ void Runtime::removeDead() {
                    instances_.end());
 }
 
-void Runtime::runFrame() {
+bool Runtime::ownerAwake(uint64_t owner) const {
+  // Instances stay in creation order, so their serials are sorted.
+  auto it = std::lower_bound(
+      instances_.begin(), instances_.end(), owner,
+      [](const std::unique_ptr<Instance>& i, uint64_t s) { return i->serial_ < s; });
+  return it == instances_.end() || (*it)->serial_ != owner || (*it)->active_;
+}
+
+namespace {
+bool awake(const Instance* i) { return i->alive() && i->active(); }
+}  // namespace
+
+// The pressed handler of the topmost pressable instance under the point (drawn
+// last: smaller depth, then later creation), then every press-anywhere one.
+bool Runtime::pressStep(const Pointer& p) {
+  const size_t n = instances_.size();
+  Instance* top = nullptr;
+  for (size_t k = 0; k < n; ++k) {
+    Instance* in = instances_[k].get();
+    Box b;
+    if (!awake(in) || !in->handlers_[kTouchPressed] || !in->area(&b) || !b.contains(p.x, p.y))
+      continue;
+    if (!top || in->depth <= top->depth) top = in;
+  }
+  if (top && call(top, top->handlers_[kTouchPressed])) return true;
+  return touchStep(kTouchPressedAnywhere, p, n);
+}
+
+// One step of the touch phase over the instances live when it begins: held
+// handlers of the instances under the point, or a slot every instance takes.
+bool Runtime::touchStep(Slot slot, const Pointer& p, size_t n) {
+  n = std::min(n, instances_.size());
+  for (size_t k = 0; k < n; ++k) {
+    Instance* in = instances_[k].get();
+    if (!awake(in) || !in->handlers_[slot]) continue;
+    if (slot == kTouchHeld) {
+      Box b;
+      if (!in->area(&b) || !b.contains(p.x, p.y)) continue;
+    }
+    if (call(in, in->handlers_[slot])) return true;
+  }
+  return false;
+}
+
+void Runtime::touchPhase() {
+  const Pointer p = pointer_;
+  pointer_.pressed = pointer_.released = pointer_.releasedFirst = false;
+  // A release that came before this frame's press ends the earlier touch.
+  if (p.released && p.releasedFirst && touchStep(kTouchReleased, p)) return;
+  if (p.pressed && pressStep(p)) return;
+  // A tap that went down and up since the last frame is held for this one.
+  if ((p.down || p.pressed) && touchStep(kTouchHeld, p)) return;
+  if (p.released && !p.releasedFirst) touchStep(kTouchReleased, p);
+}
+
+bool Runtime::runFrame() {
+  if (room_ == kNoRoom || ended_) return false;
   ++frame_;
+  stopFrame_ = false;
   services_.audio->frameStarted(frame_);
   // Each phase runs over the instances that exist when it begins: one made
   // in an earlier phase of this frame takes part in the later ones.
   size_t n = instances_.size();
-  auto awake = [](const Instance* i) { return i->alive_ && i->active_; };
 
   // 1. Alarms, slots 0 to 4 per instance.
-  for (size_t k = 0; k < n; ++k) {
+  for (size_t k = 0; k < n && !stopFrame_; ++k) {
     Instance* in = instances_[k].get();
-    for (int s = 0; s < kAlarmCount && awake(in); ++s) {
+    for (int s = 0; s < kAlarmCount && awake(in) && !stopFrame_; ++s) {
       int64_t& due = in->alarmDue_[s];
       if (due < 0 || due > frame_) continue;
       due = -1;
-      if (Instance::Handler h = in->handlers_[kAlarm0 + s])
-        if (call(in, h)) return;
+      if (Instance::Handler h = in->handlers_[kAlarm0 + s]) call(in, h);
     }
   }
+  if (stopFrame_) return true;
 
   // 2. Touch: pressed, then held, then released.
-  n = instances_.size();
-  const Pointer p = pointer_;
-  pointer_.pressed = pointer_.released = false;
-  if (p.pressed) {
-    Instance* top = nullptr;
-    for (size_t k = 0; k < n; ++k) {
-      Instance* in = instances_[k].get();
-      Box b;
-      if (!awake(in) || !in->handlers_[kTouchPressed] || !in->area(&b) || !b.contains(p.x, p.y))
-        continue;
-      if (!top || in->depth <= top->depth) top = in;
-    }
-    if (top && call(top, top->handlers_[kTouchPressed])) return;
-    for (size_t k = 0; k < n; ++k) {
-      Instance* in = instances_[k].get();
-      if (awake(in) && in->handlers_[kTouchPressedAnywhere])
-        if (call(in, in->handlers_[kTouchPressedAnywhere])) return;
-    }
-  }
-  if (p.down || p.pressed) {
-    for (size_t k = 0; k < n; ++k) {
-      Instance* in = instances_[k].get();
-      Box b;
-      if (!awake(in) || !in->handlers_[kTouchHeld] || !in->area(&b) || !b.contains(p.x, p.y))
-        continue;
-      if (call(in, in->handlers_[kTouchHeld])) return;
-    }
-  }
-  if (p.released) {
-    for (size_t k = 0; k < n; ++k) {
-      Instance* in = instances_[k].get();
-      if (awake(in) && in->handlers_[kTouchReleased])
-        if (call(in, in->handlers_[kTouchReleased])) return;
-    }
-  }
+  touchPhase();
+  if (stopFrame_) return true;
 
   // 3. Step.
   n = instances_.size();
   for (size_t k = 0; k < n; ++k) {
     Instance* in = instances_[k].get();
-    if (awake(in) && in->handlers_[kStep])
-      if (call(in, in->handlers_[kStep])) return;
+    if (awake(in) && in->handlers_[kStep] && call(in, in->handlers_[kStep])) return true;
   }
 
   // 4. Animation, then the particle systems of awake owners.
@@ -349,25 +413,16 @@ void Runtime::runFrame() {
   for (size_t k = 0; k < n; ++k) {
     Instance* in = instances_[k].get();
     if (!awake(in) || in->speedMilli_ == 0 || in->sprite_ == kNoSprite) continue;
-    const int64_t length = static_cast<int64_t>(sprites_.info(in->sprite_).frames) * 1000;
+    const int64_t length = static_cast<int64_t>(sprites_->info(in->sprite_).frames) * 1000;
     in->frameMilli_ += in->speedMilli_;
-    bool ended = false;
-    if (in->frameMilli_ >= length) {
-      in->frameMilli_ -= length;
-      ended = true;
-    } else if (in->frameMilli_ < 0) {
-      in->frameMilli_ += length;
-      ended = true;
-    }
-    if (ended && in->handlers_[kAnimationEnd])
-      if (call(in, in->handlers_[kAnimationEnd])) return;
+    // A speed above the frame count passes the end more than once a frame;
+    // the frame stays inside the sprite either way.
+    const bool ended = in->frameMilli_ >= length || in->frameMilli_ < 0;
+    in->frameMilli_ = ((in->frameMilli_ % length) + length) % length;
+    if (ended && in->handlers_[kAnimationEnd] && call(in, in->handlers_[kAnimationEnd]))
+      return true;
   }
-  particles_.update([this](uint64_t owner) {
-    auto it = std::lower_bound(
-        instances_.begin(), instances_.end(), owner,
-        [](const std::unique_ptr<Instance>& i, uint64_t s) { return i->serial_ < s; });
-    return it == instances_.end() || (*it)->serial_ != owner || (*it)->active_;
-  });
+  particles_.update([this](uint64_t owner) { return ownerAwake(owner); });
 
   // 5. Collision, among instances that existed when the phase began.
   n = instances_.size();
@@ -375,7 +430,8 @@ void Runtime::runFrame() {
   for (size_t k = 0; k < n; ++k) {
     Instance* in = instances_[k].get();
     if (!awake(in) || in->collisions_.empty()) continue;
-    for (const auto& col : in->collisions_) {
+    for (size_t c = 0; c < in->collisions_.size(); ++c) {
+      const Instance::Collision col = in->collisions_[c];
       if (col.other >= static_cast<int>(byClass_.size())) continue;
       // Indexed afresh each time: a handler may make instances of a new
       // class, which grows the per-class table.
@@ -385,14 +441,15 @@ void Runtime::runFrame() {
         if (o == in || !awake(o) || o->serial_ >= newest) continue;
         Box a, b;
         if (!in->area(&a) || !o->area(&b) || !a.overlaps(b)) continue;
-        if (call(in, col.handler)) return;
+        if (call(in, col.handler)) return true;
       }
     }
   }
 
   // 6. Draw.
   drawPhase();
-  removeDead();
+  if (!stopFrame_) removeDead();
+  return true;
 }
 
 void Runtime::drawPhase() {
@@ -401,37 +458,34 @@ void Runtime::drawPhase() {
   const RoomDef& def = rooms_[room_];
   if (def.background != kNoSprite) g.drawSprite(def.background, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 1);
 
-  struct Item {
-    int depth;
-    uint64_t serial;
-    Instance* inst;
-    const ParticleSystem* sys;
-  };
-  static thread_local std::vector<Item> items;
-  items.clear();
+  drawList_.clear();
   for (auto& i : instances_)
-    if (i->alive_ && i->active_ && i->visible) items.push_back({i->depth, i->serial_, i.get(), nullptr});
-  for (const ParticleSystem* s : particles_.systems()) {
-    if (s->particles.empty()) continue;
-    auto it = std::lower_bound(
-        instances_.begin(), instances_.end(), s->owner,
-        [](const std::unique_ptr<Instance>& i, uint64_t v) { return i->serial_ < v; });
-    if (it != instances_.end() && (*it)->serial_ == s->owner && !(*it)->active_) continue;
-    items.push_back({s->depth, s->serial, nullptr, s});
+    if (i->alive_ && i->active_ && i->visible) drawList_.push_back({i->depth, i->serial_, i.get(), -1});
+  for (int id : particles_.systems()) {
+    const ParticleSystem* s = particles_.system(id);
+    if (s->particles.empty() || !ownerAwake(s->owner)) continue;
+    drawList_.push_back({s->depth, s->serial, nullptr, id});
   }
-  std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+  // Serials are unique, so a plain sort gives the one order.
+  std::sort(drawList_.begin(), drawList_.end(), [](const DrawItem& a, const DrawItem& b) {
     if (a.depth != b.depth) return a.depth > b.depth;
     return a.serial < b.serial;
   });
-  for (const Item& it : items) {
-    if (it.sys) {
-      particles_.draw(*it.sys, g);
+  // Handlers may make or free particle systems and instances meanwhile, so
+  // systems are looked up by id and checked again as they come.
+  for (size_t k = 0; k < drawList_.size(); ++k) {
+    const DrawItem it = drawList_[k];
+    if (it.system >= 0) {
+      const ParticleSystem* s = particles_.system(it.system);
+      if (s && s->serial == it.serial) particles_.draw(*s, g);
       continue;
     }
     Instance* in = it.inst;
     if (!in->alive_ || !in->active_) continue;
     if (Instance::Handler h = in->handlers_[kDraw]) {
-      if (call(in, h)) return;
+      // A room change or the game's end asked for here still ends the
+      // frame: nothing more of the old room is drawn.
+      if (call(in, h)) break;
     } else {
       in->drawSelf();
     }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -113,6 +114,7 @@ class Instance {
   void bind(Slot s, void (T::*h)()) {
     handlers_[s] = static_cast<Handler>(h);
   }
+  void unbind(Slot s) { handlers_[s] = nullptr; }
   // Calls h in the collision phase of every frame in which this instance's
   // area overlaps that of a live instance of class Other.
   template <class Other, class T>
@@ -145,10 +147,10 @@ class Instance {
 struct Services {
   Graphics* graphics = nullptr;
   Audio* audio = nullptr;
-  BannerAdClient* bannerAds = nullptr;
-  InterstitialAdClient* interstitialAds = nullptr;
+  FirstAdNetwork* firstNetwork = nullptr;
+  SecondAdNetwork* secondNetwork = nullptr;
   AdDisplay* adDisplay = nullptr;
-  int osType = kOsDesktop;
+  int osType = kOsOther;
   std::string assetDir;   // holds sprites.txt, sprites/, sounds/
   std::string dataDir;    // the game's own files
 };
@@ -165,8 +167,9 @@ struct RoomDef {
 
 struct Pointer {
   bool down = false;
-  bool pressed = false;   // went down this frame
-  bool released = false;  // went up this frame
+  bool pressed = false;   // went down since the last touch phase
+  bool released = false;  // went up since the last touch phase
+  bool releasedFirst = false;  // both, and the release came before the press
   double x = 0, y = 0;
 };
 
@@ -177,11 +180,19 @@ class Runtime {
   ~Runtime();
 
   // --- assets
+  // Reads the sprite table from the asset folder into the runtime's own copy.
   bool loadSprites(std::string* error);
+  // Uses a sprite table read elsewhere (the back end's); it must outlive the
+  // runtime.
+  void useSprites(const SpriteTable& table) { sprites_ = &table; }
   SpriteId sprite(const std::string& name) const;
-  const SpriteInfo& spriteInfo(SpriteId s) const { return sprites_.info(s); }
-  const SpriteTable& sprites() const { return sprites_; }
+  const SpriteInfo& spriteInfo(SpriteId s) const { return sprites_->info(s); }
+  const SpriteTable& sprites() const { return *sprites_; }
   SoundId sound(const std::string& name);
+  // The name a sound was loaded by, or "" for no sound.
+  const std::string& soundName(SoundId s) const;
+  // The sounds that could not be loaded, each with its reason.
+  std::vector<std::string> soundErrors() const;
 
   // --- instances
   template <class T>
@@ -198,6 +209,13 @@ class Runtime {
   template <class T>
   int count() const {
     return count(classIdOf<T>());
+  }
+  // Every live instance, active or frozen, in creation order.
+  template <class F>
+  void forEachInstance(F f) const {
+    const size_t n = instances_.size();
+    for (size_t k = 0; k < n; ++k)
+      if (instances_[k]->alive()) f(*instances_[k]);
   }
   // Live instances of a class, active or frozen, in creation order.
   template <class T, class F>
@@ -218,16 +236,23 @@ class Runtime {
   // --- rooms
   RoomId addRoom(RoomDef def);
   RoomId findRoom(const std::string& name) const;
-  // Enters the first room (outside any frame).
-  void start(RoomId room);
-  // Requests; carried out when the running handler returns.
-  void gotoRoom(RoomId room);
+  const std::string& roomName(RoomId room) const;
+  // Enters the first room (outside any frame). False for an id that is no
+  // room.
+  bool start(RoomId room);
+  // Requests; carried out when the running handler returns. A request for an
+  // id that is no room is refused (false) and changes nothing.
+  bool gotoRoom(RoomId room);
   void restartRoom();
   RoomId room() const { return room_; }
 
   // --- frames
-  void runFrame();
+  // Runs one frame; false (and nothing runs) before the first room or after
+  // the game ended.
+  bool runFrame();
   int64_t frame() const { return frame_; }
+  // Ends the game: carried out when the running handler returns, after
+  // which no further handler runs.
   void endGame() { ended_ = true; }
   bool ended() const { return ended_; }
 
@@ -244,20 +269,26 @@ class Runtime {
   int createParticleSystem(Instance* owner, int depth);
   Graphics& graphics() { return *services_.graphics; }
   Audio& audio() { return *services_.audio; }
-  BannerAdClient& bannerAds() { return *services_.bannerAds; }
-  InterstitialAdClient& interstitialAds() { return *services_.interstitialAds; }
+  FirstAdNetwork& firstNetwork() { return *services_.firstNetwork; }
+  SecondAdNetwork& secondNetwork() { return *services_.secondNetwork; }
   AdDisplay& adDisplay() { return *services_.adDisplay; }
   int osType() const { return services_.osType; }
+  const std::string& dataDir() const { return services_.dataDir; }
   std::string dataPath(const std::string& name) const;
   bool fileExists(const std::string& name) const;
   void fileDelete(const std::string& name);
   bool saveScreen(const std::string& name);
 
-  // A pointer the game keeps for its shared state.
-  void setContext(void* c) { context_ = c; }
+  // Objects the game keeps for its handlers to reach, one per type.
+  template <class T>
+  void setContext(T* c) {
+    const int k = contextKey<T>();
+    if (k >= static_cast<int>(contexts_.size())) contexts_.resize(k + 1, nullptr);
+    contexts_[k] = c;
+  }
   template <class T>
   T& context() const {
-    return *static_cast<T*>(context_);
+    return *static_cast<T*>(contexts_[contextKey<T>()]);
   }
 
  private:
@@ -266,12 +297,33 @@ class Runtime {
   // Calls a handler; true when the frame must stop because of a room change.
   bool call(Instance* inst, Instance::Handler h);
   void callNested(Instance* inst, Instance::Handler h);
+  // After a handler: carries out a pending room change; true when the frame
+  // must stop (a room change or the game's end).
+  bool afterHandler();
   void enterRoom(RoomId room);
   void removeDead();
+  void touchPhase();
+  bool touchStep(Slot slot, const Pointer& p, size_t n = SIZE_MAX);
+  bool pressStep(const Pointer& p);
   void drawPhase();
+  bool ownerAwake(uint64_t owner) const;
+  static int newContextKey();
+  template <class T>
+  static int contextKey() {
+    static const int k = newContextKey();
+    return k;
+  }
+
+  struct DrawItem {
+    int depth;
+    uint64_t serial;
+    Instance* inst;
+    int system;  // a particle system's id, or -1
+  };
 
   Services services_;
-  SpriteTable sprites_;
+  SpriteTable ownSprites_;
+  const SpriteTable* sprites_ = &ownSprites_;
   std::vector<std::pair<std::string, SoundId>> sounds_;
   Random random_;
   Random fxRandom_;
@@ -287,8 +339,10 @@ class Runtime {
   uint64_t nextSerial_ = 1;
   int64_t frame_ = 0;
   bool ended_ = false;
+  bool stopFrame_ = false;
   Pointer pointer_;
-  void* context_ = nullptr;
+  std::vector<void*> contexts_;
+  std::vector<DrawItem> drawList_;  // kept between frames
 };
 
 }  // namespace plat

@@ -12,15 +12,18 @@ std::vector<int> fillOrder(const Board& board) {
 }
 
 PlayFixture::PlayFixture(int level, const Board& board, std::vector<int> refill, uint64_t seed) {
-  headless = std::make_unique<plat::Headless>(assetDir(), dir.path());
-  rt = std::make_unique<plat::Runtime>(headless->services(), seed, false);
-  std::string err;
-  if (!rt->loadSprites(&err)) throw std::runtime_error(err);
-  game = std::make_unique<Game>(*rt);
-  std::vector<int> script = fillOrder(board);
-  script.insert(script.end(), refill.begin(), refill.end());
-  game->kindScript.assign(script.begin(), script.end());
-  game->startLevel(level);
+  SessionOptions o;
+  o.seed = seed;
+  o.entropy = false;
+  o.level = level;
+  o.kinds = fillOrder(board);
+  o.kinds.insert(o.kinds.end(), refill.begin(), refill.end());
+  world = std::make_unique<HeadlessGame>(assetDir(), dir.path(), o);
+  if (!world->ok()) throw std::runtime_error(world->error());
+  headless = &world->backend;
+  rt = &world->rt();
+  game = &world->game();
+  world->begin();
   frameBase_ = rt->frame();
 }
 

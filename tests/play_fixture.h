@@ -10,6 +10,7 @@
 #include "board/control.h"
 #include "board/game.h"
 #include "board/unit.h"
+#include "game/headless_game.h"
 #include "platform/headless.h"
 #include "platform/runtime.h"
 #include "tests/support.h"
@@ -58,9 +59,10 @@ class PlayFixture {
   bool runUntil(const std::function<bool()>& pred, int limit = 2000);
 
   TempDir dir;
-  std::unique_ptr<plat::Headless> headless;
-  std::unique_ptr<plat::Runtime> rt;
-  std::unique_ptr<Game> game;
+  std::unique_ptr<HeadlessGame> world;
+  plat::Headless* headless = nullptr;
+  plat::Runtime* rt = nullptr;
+  Game* game = nullptr;
 
  private:
   int64_t frameBase_ = 0;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "board/game.h"
+#include "game/session.h"
 #include "platform/runtime.h"
 #include "platform/sdl_backend.h"
 #include "tests/play_fixture.h"
@@ -24,21 +25,27 @@ class SdlPlay {
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_AUDIODRIVER, audioDriver);
-    if (!sprites.load(assetDir() + "/sprites.txt", &error)) return;
     plat::SdlOptions o;
     o.assetDir = assetDir();
     o.dataDir = dir.path();
     o.offscreen = true;
     o.softwareRenderer = true;
     o.windowHeight = 1280;
-    if (!sdl.init(o, sprites, &error)) return;
-    rt = std::make_unique<plat::Runtime>(sdl.services(), seed, false);
-    if (!rt->loadSprites(&error)) return;
-    game = std::make_unique<Game>(*rt);
-    std::vector<int> script = fillOrder(board);
-    script.insert(script.end(), refill.begin(), refill.end());
-    game->kindScript.assign(script.begin(), script.end());
-    game->startLevel(level);
+    SessionOptions so;
+    so.seed = seed;
+    so.entropy = false;
+    so.level = level;
+    so.kinds = fillOrder(board);
+    so.kinds.insert(so.kinds.end(), refill.begin(), refill.end());
+    const auto open = [&](const plat::SpriteTable& t, plat::Services* out, std::string* err) {
+      if (!sdl.init(o, t, err)) return false;
+      *out = sdl.services();
+      return true;
+    };
+    if (!session.open(assetDir(), open, so, &error)) return;
+    rt = session.runtime.get();
+    game = session.game.get();
+    session.begin();
     base = rt->frame();
     ok = true;
   }
@@ -49,10 +56,10 @@ class SdlPlay {
   Globals& g() { return game->g; }
 
   TempDir dir;
-  plat::SpriteTable sprites;
   plat::SdlPlatform sdl;
-  std::unique_ptr<plat::Runtime> rt;
-  std::unique_ptr<Game> game;
+  Session session;
+  plat::Runtime* rt = nullptr;
+  Game* game = nullptr;
   std::string error;
   bool ok = false;
   int64_t base = 0;

@@ -103,13 +103,13 @@ void playLevel(int level, uint64_t seed, Totals* totals) {
     }
   }
   // The level ended with the clock out and the board at rest, and stays
-  // frozen under its one overlay.
+  // frozen under its one overlay until a button of it is pressed.
   EXPECT_EQ(g.time, 0);
   EXPECT_TRUE(boardAtRest(g));
+  f.up();
   const auto grid = f.grid();
   const int units = f.unitCount();
   for (int i = 0; i < 30; ++i) {
-    bot.beforeFrame(*f.rt, g);
     f.step();
     ASSERT_EQ(f.rt->count<Stop>(), 1);
   }

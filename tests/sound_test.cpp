@@ -30,13 +30,13 @@ TEST(Sounds, EverySoundOfTheGameIsThereWithALength) {
   PlayFixture f;
   const Sounds& sd = f.game->sd;
   for (plat::SoundId id :
-       {sd.des, sd.thunderhit, sd.click, sd.bombbonus, sd.pause, sd.buttomplay, sd.musicplay}) {
+       {sd.des, sd.thunderhit, sd.click, sd.bombbonus, sd.musicplay}) {
     EXPECT_TRUE(f.headless->audio.loaded(id)) << id;
     EXPECT_GT(f.headless->audio.lengthFrames(id), 0) << id;
   }
   // The screens around the play screen use these by name.
   for (const char* name : {"sd_musicstart", "sd_musiclevel", "sd_menustage", "sd_levelcomplete",
-                           "sd_play", "sd_restart", "sd_exit"}) {
+                           "sd_play", "sd_restart", "sd_exit", "sd_pause", "sd_buttomplay"}) {
     const plat::SoundId id = f.rt->sound(name);
     EXPECT_TRUE(f.headless->audio.loaded(id)) << name;
     EXPECT_GT(f.headless->audio.lengthFrames(id), 0) << name;
@@ -89,7 +89,8 @@ TEST(SdlSound, DummyDeviceLoadsTheSoundsAndPlays) {
   EXPECT_TRUE(p.sdl.audio().isPlaying(p.game->sd.musicplay));
   // Every sound of the play screen decodes and sounds.
   const Sounds& sd = p.game->sd;
-  for (plat::SoundId id : {sd.des, sd.thunderhit, sd.click, sd.bombbonus, sd.pause, sd.buttomplay}) {
+  for (plat::SoundId id : {sd.des, sd.thunderhit, sd.click, sd.bombbonus, p.rt->sound("sd_pause"),
+                           p.rt->sound("sd_buttomplay")}) {
     p.sdl.audio().play(id, false, 0);
     EXPECT_TRUE(p.sdl.audio().isPlaying(id)) << id;
   }
