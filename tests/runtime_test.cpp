@@ -324,3 +324,163 @@ TEST_F(RuntimeTest, MovementTowardAPointStepsStraightAndLandsExactly) {
 }
 
 }  // namespace
+
+namespace {
+
+// Touches and room changes: the press of the frame that changed room stays
+// in the old room, a touch still down is held in the new one.
+TEST_F(RuntimeTest, RoomChangeKeepsTheFramesPressOutOfTheNewRoomButCarriesTheHold) {
+  w.other = w.rt.addRoom(
+      {"other", kNoSprite, {[](Runtime& rt) { probe(rt, "new", 100, 100)->setArea(-50, -50, 50, 50); }}, {}});
+  Probe* a = probe(w.rt, "a", 100, 100);
+  a->setArea(-50, -50, 50, 50);
+  a->setAlarm(0, 1);
+  a->onAlarm0Hook = [&](Probe&) { w.rt.gotoRoom(w.other); };
+  w.rt.pointerDown(100, 100);  // pressed in the frame whose alarm changes room
+  journal.clear();
+  w.rt.runFrame();
+  EXPECT_EQ(journal, (std::vector<std::string>{"a.alarm0", "new.create"}));
+  journal.clear();
+  w.rt.runFrame();
+  EXPECT_EQ(std::count(journal.begin(), journal.end(), "new.pressed"), 0);
+  EXPECT_EQ(std::count(journal.begin(), journal.end(), "new.held"), 1);
+  // A release in the frame whose alarm restarts the room does not reach the
+  // restarted room either.
+  w.rt.forEach<Probe>([&](Probe& p) {
+    p.setAlarm(0, 1);
+    p.onAlarm0Hook = [&](Probe&) { w.rt.restartRoom(); };
+  });
+  w.rt.pointerUp();
+  journal.clear();
+  w.rt.runFrame();
+  EXPECT_EQ(journal, (std::vector<std::string>{"new.alarm0", "new.create"}));
+  journal.clear();
+  w.rt.runFrame();
+  EXPECT_EQ(std::count(journal.begin(), journal.end(), "new.released"), 0);
+  EXPECT_EQ(std::count(journal.begin(), journal.end(), "new.held"), 0);
+}
+
+TEST_F(RuntimeTest, TapWithinOneFrameRunsPressHeldAndReleaseAsThreeSteps) {
+  Probe* a = probe(w.rt, "a", 100, 100);
+  a->setArea(-50, -50, 50, 50);
+  // The held handler makes an instance, as a unit makes its selection marker:
+  // it must receive the same frame's release.
+  struct Maker : Probe {
+    Maker() { bind(kTouchHeld, &Maker::make); }
+    void make() {
+      note("held");
+      nextName = "marker";
+      rt().create<Probe>(0, 0);
+    }
+  };
+  nextName = "maker";
+  w.rt.create<Maker>(100, 100)->setArea(-50, -50, 50, 50);
+  w.rt.pointerDown(100, 100);
+  w.rt.pointerUp();
+  journal.clear();
+  w.rt.runFrame();
+  const std::vector<std::string> touch(journal.begin(), journal.begin() + 7);
+  EXPECT_EQ(touch, (std::vector<std::string>{"maker.pressed", "a.held", "maker.held",
+                                             "marker.create", "a.released", "maker.released",
+                                             "marker.released"}));
+  // A release that came before the press ends the old touch first.
+  w.rt.pointerDown(100, 100);
+  w.rt.runFrame();
+  w.rt.pointerUp();
+  w.rt.pointerDown(100, 100);
+  journal.clear();
+  w.rt.runFrame();
+  ASSERT_GE(journal.size(), 3u);
+  EXPECT_EQ(journal[0], "a.released");
+  EXPECT_NE(std::find(journal.begin(), journal.end(), "maker.pressed"), journal.end());
+  EXPECT_EQ(std::count(journal.begin(), journal.end(), "a.released"), 1);
+}
+
+TEST_F(RuntimeTest, RoomChangeFromADrawHandlerEndsTheFrame) {
+  w.other = w.rt.addRoom({"other", kNoSprite, {[](Runtime& rt) { probe(rt, "new"); }}, {}});
+  struct Drawer : Probe {
+    Drawer() { bind(kDraw, &Drawer::drawAndLeave); }
+    void drawAndLeave() {
+      note("draw");
+      rt().gotoRoom(rt().findRoom("other"));
+    }
+  };
+  nextName = "d";
+  w.rt.create<Drawer>(0, 0);
+  probe(w.rt, "later");
+  const int64_t framesBefore = w.headless.graphics.framesDrawn();
+  journal.clear();
+  w.rt.runFrame();
+  EXPECT_EQ(journal, (std::vector<std::string>{"d.step", "later.step", "d.draw", "new.create"}));
+  EXPECT_EQ(w.rt.room(), w.other);
+  EXPECT_EQ(w.headless.graphics.framesDrawn(), framesBefore + 1);
+  journal.clear();
+  w.rt.runFrame();
+  EXPECT_EQ(journal, (std::vector<std::string>{"new.step", "new.draw"}));
+}
+
+TEST_F(RuntimeTest, EndingTheGameStopsEveryLaterHandler) {
+  Probe* a = probe(w.rt, "a");
+  probe(w.rt, "b");
+  a->onStepHook = [&](Probe&) {
+    w.rt.endGame();
+    journal.push_back("rest of handler");
+  };
+  journal.clear();
+  EXPECT_TRUE(w.rt.runFrame());
+  EXPECT_EQ(journal, (std::vector<std::string>{"a.step", "rest of handler"}));
+  EXPECT_TRUE(w.rt.ended());
+  EXPECT_FALSE(w.rt.runFrame());
+}
+
+TEST(RuntimeRefusals, NoRoomNoFrameAndAnIdThatIsNoRoomChangesNothing) {
+  TempDir dir;
+  Headless headless{dir.path(), dir.path()};
+  Runtime rt{headless.services(), 1, false};
+  EXPECT_FALSE(rt.runFrame());  // before the first room
+  EXPECT_EQ(rt.frame(), 0);
+  EXPECT_FALSE(rt.start(3));
+  const RoomId only = rt.addRoom({"only", kNoSprite, {}, {}});
+  EXPECT_TRUE(rt.start(only));
+  EXPECT_FALSE(rt.gotoRoom(-1));
+  EXPECT_FALSE(rt.gotoRoom(1));
+  EXPECT_TRUE(rt.runFrame());
+  EXPECT_EQ(rt.room(), only);
+}
+
+TEST_F(RuntimeTest, AnimationFasterThanTheSpriteStaysInsideItsFrames) {
+  Probe* a = probe(w.rt, "a");
+  a->setSprite(w.rt.sprite("spr_box"));  // 4 frames
+  for (double speed : {3.0, 5.0, 9.5, -7.0}) {
+    a->setAnimationSpeed(speed);
+    for (int f = 0; f < 12; ++f) {
+      w.rt.runFrame();
+      ASSERT_GE(a->frame(), 0) << speed;
+      ASSERT_LT(a->frame(), 4) << speed;
+    }
+  }
+  // Speed 3 over 4 frames shows each frame one step back per game frame.
+  a->setAnimationSpeed(3);
+  a->setFrame(0);
+  std::vector<int> seen;
+  for (int f = 0; f < 4; ++f) {
+    w.rt.runFrame();
+    seen.push_back(a->frame());
+  }
+  EXPECT_EQ(seen, (std::vector<int>{3, 2, 1, 0}));
+}
+
+TEST_F(RuntimeTest, FreedParticleSlotsAreTakenAgainWithinARoom) {
+  Particles& parts = w.rt.particles();
+  for (int i = 0; i < 500; ++i) {
+    const int sys = w.rt.createParticleSystem(nullptr, 0);
+    const int type = parts.createType();
+    ASSERT_LT(sys, 2);
+    ASSERT_LT(type, 2);
+    parts.destroyType(type);
+    parts.destroySystem(sys);
+  }
+  EXPECT_EQ(parts.liveSystems(), 0);
+}
+
+}  // namespace

@@ -20,8 +20,8 @@
 namespace {
 
 struct Event {
-  long long frame;
-  enum Kind { kSet, kDown, kMove, kUp, kDump } kind;
+  long long frame = 0;
+  enum Kind { kSet, kDown, kMove, kUp, kDump } kind = kDump;
   double x = 0, y = 0;
   std::string field;
   long long value = 0;
@@ -179,7 +179,9 @@ std::string parse(const std::string& text, Script* s) {
       if (!haveStart) return fail("level or start must come before any at");
       if (w.size() < 3 || !parseNumber(w[1], 1, 100000000, &v))
         return fail("at needs a frame number, 1 or more, and an action");
-      Event e{v, Event::kDump};
+      Event e;
+      e.frame = v;
+      e.kind = Event::kDump;
       const std::string& act = w[2];
       if (act == "down" || act == "move") {
         long long px, py;

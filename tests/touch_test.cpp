@@ -230,3 +230,32 @@ TEST(SelectionTouch, FirstUnitDestroyedByABlastEndsTheChoiceAndNoSwapStarts) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace testing_support;
+
+// A tap whose press and release fall in one frame (a quick tap, a touchpad's
+// tap-to-click) chooses and at once lets go: its selection marker goes with
+// the release, so the next ordinary swap stands and scores.
+TEST(SelectionTouch, OneFrameTapLeavesNoMarkerAndTheNextSwapScores) {
+  PlayFixture f(1, twoMoveBoard());
+  f.runTo(60);
+  f.downAt(0, 0);
+  f.up();
+  f.step();
+  EXPECT_EQ(f.rt->count<Select>(), 0);
+  EXPECT_EQ(f.g().select, 0);
+  EXPECT_EQ(f.g().grid[0][0], 1);
+  // (2,2) down makes 5 5 5 in row 3.
+  f.downAt(2, 2);
+  f.step();
+  f.moveTo(3, 2);
+  f.step();
+  EXPECT_EQ(f.g().moveon, 1);
+  f.up();
+  ASSERT_TRUE(f.runUntil([&] { return f.g().score > 0; }, 120));
+  EXPECT_EQ(f.g().score, 60);
+}
+
+}  // namespace
