@@ -13,6 +13,7 @@ import hud  # noqa: E402
 import tiles  # noqa: E402
 import units  # noqa: E402
 import screens  # noqa: E402
+import levels  # noqa: E402
 import effects  # noqa: E402
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..'))
@@ -56,9 +57,10 @@ sprite('spr_particle_star', 1, 32, 32, 16, 16, effects.particle_star_sprite)
 sprite('spr_bgstart', 1, 720, 1280, 0, 0, screens.bgstart, 'Screens and overlay')
 sprite('spr_playbutton', 2, 300, 120, 150, 60, screens.playbutton_sprite)
 for i, name in enumerate(('spr_level', 'spr_level2', 'spr_level3', 'spr_level4')):
-    sprite(name, 1, 720, 1280, 0, 0, lambda i=i: screens.level_page(i))
-sprite('spr_levelbutton', 4, 110, 110, 55, 55, screens.levelbutton_sprite)
-sprite('spr_starlevel', 3, 120, 44, 60, 22, screens.starlevel_sprite)
+    sprite(name, 1, 720, 1280, 0, 0, lambda i=i: levels.level_page(i))
+sprite('spr_levelbutton', 4, levels.BUTTON_W, levels.BUTTON_H, levels.BUTTON_OX, levels.BUTTON_OY,
+       levels.levelbutton_sprite)
+sprite('spr_starlevel', 3, 120, 44, 60, 22, levels.starlevel_sprite)
 sprite('spr_next', 1, 96, 96, 48, 48, lambda: screens.arrow_sprite(True))
 sprite('spr_turn', 1, 96, 96, 48, 48, lambda: screens.arrow_sprite(False))
 sprite('background1', 1, 720, 1280, 0, 0, screens.overlay_sprite)

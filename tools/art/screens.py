@@ -247,15 +247,6 @@ def gold_star(svg, cx, cy, ro, rot=0.0, lit=True):
         svg.path(d, fill='#000000', opacity=0.25)
 
 
-def starlevel_sprite():
-    svg = SVG(360, 44)
-    for k in range(3):
-        x = 120 * k
-        for i, (sx, sy, ro) in enumerate(((22, 24, 15.5), (60, 22, 17.5), (98, 24, 15.5))):
-            gold_star(svg, x + sx, sy, ro, rot=(i - 1) * 10, lit=i <= k)
-    return svg
-
-
 def result_star_sprite(i):
     svg = SVG(110, 110)
     ro = [44, 50, 44][i]
@@ -331,36 +322,7 @@ def scoreboard_sprite():
 
 
 # ---------------------------------------------------------------------------
-# level buttons
-def levelbutton_sprite():
-    svg = SVG(440, 110)
-    base = (44, 170, 246)
-    for k in range(4):
-        cx, cy = 55 + 110 * k, 55
-        pulse = 0.5 - 0.5 * math.cos(k * math.pi / 2)
-        gold = (255, 214, 80)
-        g = svg.rad([(0, gold, 0), (70, gold, 0), (82, gold, 0.35 + 0.45 * pulse), (100, gold, 0)])
-        svg.circle(cx, cy, 52 + 2 * pulse, fill=g)
-        svg.circle(cx, cy + 4, 43, fill='#000000', opacity=0.3)
-        rg = svg.lin([(0, (255, 244, 170)), (50, (240, 176, 60)), (100, (160, 88, 24))])
-        svg.circle(cx, cy, 43, fill=hx((110, 56, 18)))
-        svg.circle(cx, cy, 41, fill=rg)
-        fg = svg.lin([(0, light(base, 0.4)), (55, base), (100, dark(base, 0.3))])
-        svg.circle(cx, cy, 33, fill=fg, stroke=hx(dark(base, 0.5)), stroke_width=2)
-        g = svg.lin([(0, '#ffffff', 0.65), (100, '#ffffff', 0.0)])
-        svg.ellipse(cx, cy - 15, 23, 12, fill=g)
-        for i in range(4):
-            a = math.radians(i * 90 + 45 + k * 22.5)
-            sparkle(svg, cx + 47 * math.cos(a), cy + 47 * math.sin(a), 4 + 3 * pulse, op=0.9)
-    return svg
-
-
-# ---------------------------------------------------------------------------
 # full-screen pictures
-GRID_X = (145, 290, 435, 580)
-GRID_Y = (265, 440, 615, 790, 965)
-
-
 def bgplay():
     svg = SVG(W, H)
     sky(svg, [(0, (112, 84, 214)), (30, (176, 116, 226)), (62, (255, 158, 196)), (100, (255, 206, 160))])
@@ -432,83 +394,6 @@ def bgstart():
               gloss=0.55, per_letter=three, halo=(255, 255, 255))
     for x, y, s in ((120, 250, 14), (610, 260, 12), (640, 430, 10), (80, 470, 10), (360, 590, 9)):
         sparkle(svg, x, y, s, op=0.95)
-    return svg
-
-
-PAGES = [
-    # sky stops, hills (top, bottom, edge) x3, bokeh colours, heading colours
-    dict(sky=[(0, (96, 180, 255)), (55, (170, 226, 255)), (100, (200, 250, 210))],
-         hills=[((140, 220, 120), (90, 180, 90), (210, 255, 190)),
-                ((90, 200, 110), (50, 150, 80), (180, 255, 180)),
-                ((60, 170, 90), (30, 120, 60), (150, 240, 160))],
-         bokeh=['#ffffff', '#fffbd0'], head=((255, 255, 255), (255, 224, 90), (40, 90, 30)),
-         slot=(40, 100, 170), clouds=True, stars=False, ribbon=(240, 84, 110)),
-    dict(sky=[(0, (255, 140, 190)), (55, (255, 196, 214)), (100, (255, 230, 200))],
-         hills=[((255, 180, 220), (240, 130, 190), (255, 230, 245)),
-                ((250, 140, 180), (220, 90, 150), (255, 210, 230)),
-                ((200, 90, 160), (160, 50, 120), (255, 170, 215))],
-         bokeh=['#ffffff', '#ffe0f0'], head=((255, 255, 255), (255, 190, 230), (140, 30, 100)),
-         slot=(170, 50, 120), clouds=True, stars=False, ribbon=(150, 90, 226)),
-    dict(sky=[(0, (110, 60, 170)), (45, (230, 100, 140)), (100, (255, 190, 90))],
-         hills=[((200, 90, 120), (150, 60, 110), (255, 170, 170)),
-                ((140, 60, 120), (100, 40, 100), (230, 130, 170)),
-                ((90, 40, 100), (60, 24, 80), (190, 110, 170))],
-         bokeh=['#ffffff', '#ffe0b0'], head=((255, 255, 210), (255, 170, 50), (110, 30, 40)),
-         slot=(90, 30, 80), clouds=False, stars=False, ribbon=(40, 150, 214)),
-    dict(sky=[(0, (14, 16, 60)), (55, (40, 36, 120)), (100, (90, 60, 160))],
-         hills=[((60, 50, 130), (40, 34, 100), (130, 120, 220)),
-                ((40, 34, 100), (28, 24, 76), (110, 100, 200)),
-                ((26, 22, 70), (16, 14, 50), (90, 80, 180))],
-         bokeh=['#a0c0ff', '#ffffff'], head=((255, 255, 255), (170, 210, 255), (20, 20, 80)),
-         slot=(120, 130, 255), clouds=False, stars=True, ribbon=(236, 150, 36)),
-]
-
-
-def level_page(i):
-    p = PAGES[i]
-    svg = SVG(W, H)
-    sky(svg, p['sky'])
-    if p['stars']:
-        r = rng(300)
-        for _ in range(120):
-            svg.circle(r.uniform(0, W), r.uniform(0, 1000), r.uniform(0.8, 2.2), fill='#ffffff',
-                       opacity=r.uniform(0.3, 0.9))
-        svg.circle(664, 46, 44, fill=svg.rad([(0, '#fffbe0', 0.5), (100, '#fffbe0', 0)]))
-        svg.circle(664, 46, 27, fill='#fff6d0')
-        svg.circle(677, 37, 23, fill=hx((16, 18, 64)))
-    else:
-        rays(svg, 360, -60, 16, 0.07)
-    bokeh(svg, 400 + i, 36, 0, H, p['bokeh'])
-    if p['clouds']:
-        cloud(svg, 80, 190, 0.8, 0.7)
-        cloud(svg, 660, 560, 0.9, 0.6)
-        cloud(svg, 40, 860, 0.7, 0.55)
-    (a, b, c), (d, e, g), (h, k, m) = p['hills']
-    hill(svg, 1050, 22, 1.4, 0.5 + i, a, b, edge=c)
-    hill(svg, 1120, 18, 2.0, 2.0 + i, d, e, edge=g)
-    hill(svg, 1190, 14, 1.3, 3.5 + i, h, k, edge=m)
-    twinkles(svg, 500 + i, 16, 170, 1240, op=0.8, smax=7)
-    # heading on a ribbon
-    top, bot, edge = p['head']
-    rc = p['ribbon']
-    rib = dark(rc, 0.45)
-    svg.path(poly_path([(150, 88), (110, 88), (128, 116), (110, 144), (170, 144)]), fill=hx(dark(rc, 0.35)))
-    svg.path(poly_path([(570, 88), (610, 88), (592, 116), (610, 144), (550, 144)]), fill=hx(dark(rc, 0.35)))
-    svg.path(rrect_path(146, 62, 574, 140, 22), fill='#000000', opacity=0.2, transform='translate(0,5)')
-    svg.path(rrect_path(146, 62, 574, 140, 22), fill=hx(dark(rib, 0.2)))
-    svg.path(rrect_path(150, 66, 570, 134, 18), fill=svg.lin([(0, light(rc, 0.35)), (100, rc)]))
-    svg.path(rrect_path(162, 70, 558, 92, 10), fill='#ffffff', opacity=0.22)
-    lettering(svg, 'WORLD %d' % (i + 1), 360, 101, 42, (255, 255, 255), (255, 226, 110), dark(rc, 0.6),
-              stroke=24, out=10, gap=30, space=40, shadow=0.3, gloss=0.5)
-    # soft slots for the 4 x 5 level buttons and their star marks
-    sc = p['slot']
-    for y in GRID_Y:
-        for x in GRID_X:
-            svg.path(rrect_path(x - 64, y - 92, x + 64, y + 66, 30), fill='#ffffff', opacity=0.2)
-            svg.path(rrect_path(x - 64, y - 92, x + 64, y + 66, 30), fill='none', stroke='#ffffff',
-                     stroke_opacity=0.45, stroke_width=2.5)
-            svg.circle(x, y + 3, 50, fill=hx(sc), opacity=0.25)
-            svg.path(rrect_path(x - 58, y - 82, x + 58, y - 38, 22), fill=hx(sc), opacity=0.16)
     return svg
 
 
