@@ -223,10 +223,10 @@ def playbutton_sprite():
 
 # ---------------------------------------------------------------------------
 # stars
-def gold_star(svg, cx, cy, ro, rot=0.0, lit=True):
+def gold_star(svg, cx, cy, ro, rot=0.0):
     outer = star_points(cx, cy, ro, ro * 0.48, rot=-90 + rot)
-    base = (255, 200, 30) if lit else (110, 100, 140)
-    edge = dark(base, 0.55) if lit else (60, 50, 90)
+    base = (255, 200, 30)
+    edge = dark(base, 0.55)
     d = poly_path(outer)
     svg.path(d, fill='#000000', opacity=0.25, stroke='#000000', stroke_width=ro * 0.16,
              stroke_linejoin='round', transform='translate(%s,%s)' % (f(ro * 0.03), f(ro * 0.09)))
@@ -239,86 +239,9 @@ def gold_star(svg, cx, cy, ro, rot=0.0, lit=True):
         dd = (mx * -0.55 + my * -0.83) / ln
         col = light(base, 0.45 * dd) if dd > 0 else dark(base, 0.3 * -dd)
         svg.polygon([(cx, cy), a, b], fill=hx(col), stroke=hx(col), stroke_width=0.5, stroke_linejoin='round')
-    if lit:
-        g = svg.rad([(0, '#ffffff', 0.9), (100, '#ffffff', 0)])
-        hxp, hyp = cx - ro * 0.2, cy - ro * 0.32
-        svg.ellipse(hxp, hyp, ro * 0.22, ro * 0.11, fill=g, transform='rotate(-30 %s %s)' % (f(hxp), f(hyp)))
-    else:
-        svg.path(d, fill='#000000', opacity=0.25)
-
-
-def result_star_sprite(i):
-    svg = SVG(110, 110)
-    ro = [44, 50, 44][i]
-    g = svg.rad([(0, (255, 250, 200), 0.8), (45, (255, 220, 90), 0.45), (100, (255, 200, 60), 0)])
-    svg.circle(55, 55, 54, fill=g)
-    gold_star(svg, 55, 56, ro, rot=[-12, 0, 12][i])
-    sparkle(svg, 55 + [-26, -30, -26][i], 30, 7, op=0.9)
-    return svg
-
-
-# ---------------------------------------------------------------------------
-# result board
-def _board_outline(i):
-    """Result board: a rounded card whose top rises into a wide crest for the stars."""
-    x0, y0, x1, y1, r = 10 + i, 72 + i, 550 - i, 432 - i, 44 - i
-    top = 4 + i
-    ra0, ra1, rb0, rb1 = 58 + i * 0.4, 150 + i * 0.4, 400 - i * 0.4, 492 - i * 0.4
-    p = []
-    for k in range(9):   # bottom-left corner
-        a = math.radians(90 + 90 * k / 8)
-        p.append((x0 + r + r * math.cos(a), y1 - r + r * math.sin(a)))
-    for k in range(9):   # top-left corner
-        a = math.radians(180 + 90 * k / 8)
-        p.append((x0 + r + r * math.cos(a), y0 + r + r * math.sin(a)))
-    def ramp(xa, xb, up):
-        for k in range(1, 17):
-            t = k / 16
-            sm = t * t * (3 - 2 * t)
-            yv = y0 + (top - y0) * (sm if up else 1 - sm)
-            p.append((xa + (xb - xa) * t, yv))
-    p.append((ra0, y0))
-    ramp(ra0, ra1, True)
-    p.append((rb0, top))
-    ramp(rb0, rb1, False)
-    for k in range(9):   # top-right corner
-        a = math.radians(270 + 90 * k / 8)
-        p.append((x1 - r + r * math.cos(a), y0 + r + r * math.sin(a)))
-    for k in range(9):   # bottom-right corner
-        a = math.radians(0 + 90 * k / 8)
-        p.append((x1 - r + r * math.cos(a), y1 - r + r * math.sin(a)))
-    return poly_path(p)
-
-
-def scoreboard_sprite():
-    svg = SVG(560, 440)
-    rim = svg.lin([(0, (255, 236, 150)), (50, (236, 170, 60)), (100, (170, 96, 30))])
-    fill = svg.lin([(0, (132, 98, 226)), (50, (92, 62, 186)), (100, (58, 38, 136))])
-    svg.path(_board_outline(0), fill='#000000', opacity=0.3, transform='translate(0,6)')
-    svg.path(_board_outline(0), fill=rim)
-    svg.path(_board_outline(7), fill=fill)
-    g = svg.lin([(0, '#ffffff', 0.3), (100, '#ffffff', 0)])
-    svg.path(rrect_path(160, 14, 390, 50, 18), fill=g)
-    # inner lighter card
-    svg.path(rrect_path(36, 150, 524, 404, 30), fill='#ffffff', opacity=0.1)
-    g = svg.lin([(0, '#ffffff', 0.32), (100, '#ffffff', 0)])
-    # star sockets
-    for (sx, sy), ro, rot in (((170, 65), 36, -12), ((275, 35), 31, 0), ((380, 65), 36, 12)):
-        svg.polygon(star_points(sx, sy + 2, ro + 2, (ro + 2) * 0.5, rot=-90 + rot), fill='#ffffff',
-                    opacity=0.22, stroke='#ffffff', stroke_width=4, stroke_linejoin='round', stroke_opacity=0.22)
-        svg.polygon(star_points(sx, sy, ro, ro * 0.5, rot=-90 + rot), fill=hx((34, 20, 80)), opacity=0.75,
-                    stroke=hx((34, 20, 80)), stroke_width=4, stroke_linejoin='round', stroke_opacity=0.75)
-    # score display
-    svg.path(rrect_path(98, 178, 462, 284, 28), fill='#ffffff', opacity=0.3)
-    dg = svg.lin([(0, (20, 12, 56)), (100, (50, 32, 112))])
-    svg.path(rrect_path(102, 182, 458, 280, 25), fill=dg)
-    svg.path(rrect_path(106, 185, 454, 200, 10), fill='#000000', opacity=0.3)
-    # a ribbon of gems along the bottom
-    for i, kind in enumerate(('green', 'orange', 'yellow', 'purple', 'cho2')):
-        units.draw_unit(svg, kind, 135 + 72 * i, 352, 0.42, shadow=True)
-    for x, y, s in ((60, 120, 8), (505, 120, 8), (40, 300, 6), (520, 290, 6), (275, 135, 5)):
-        sparkle(svg, x, y, s, op=0.85)
-    return svg
+    g = svg.rad([(0, '#ffffff', 0.9), (100, '#ffffff', 0)])
+    hxp, hyp = cx - ro * 0.2, cy - ro * 0.32
+    svg.ellipse(hxp, hyp, ro * 0.22, ro * 0.11, fill=g, transform='rotate(-30 %s %s)' % (f(hxp), f(hyp)))
 
 
 # ---------------------------------------------------------------------------
@@ -394,16 +317,4 @@ def bgstart():
               gloss=0.55, per_letter=three, halo=(255, 255, 255))
     for x, y, s in ((120, 250, 14), (610, 260, 12), (640, 430, 10), (80, 470, 10), (360, 590, 9)):
         sparkle(svg, x, y, s, op=0.95)
-    return svg
-
-
-def overlay_sprite():
-    svg = SVG(W, H)
-    svg.rect(0, 0, W, H, fill=hx((18, 10, 44)), opacity=0.6)
-    r = rng(900)
-    for _ in range(14):
-        svg.circle(r.uniform(0, W), r.uniform(0, H), r.uniform(60, 160), fill='#c8b0ff', opacity=0.035)
-    g = svg.rad([(0, '#000000', 0), (55, '#000000', 0.08), (85, '#000000', 0.35), (100, '#000000', 0.6)],
-                r=72)
-    svg.rect(0, 0, W, H, fill=g)
     return svg
