@@ -67,6 +67,9 @@ def cloud(svg, x, y, s, op=0.85, col='#ffffff'):
 
 # ---------------------------------------------------------------------------
 # buttons
+SINK = 5     # how far a pressed button's face goes down
+
+
 def icon(svg, d, edge, fill='#ffffff', w=7, gloss=True, **kw):
     svg.path(d, fill=hx(edge), stroke=hx(edge), stroke_width=w, stroke_linejoin='round', **kw)
     svg.path(d, fill=fill, stroke=fill, stroke_width=1, stroke_linejoin='round', **kw)
@@ -79,34 +82,36 @@ def stroke_icon(svg, d, edge, width, fill='#ffffff', out=3.5):
 
 
 def round_button(svg, cx, cy, r, base, pressed=False):
-    """Glossy 3-D disc; returns the face centre for the icon."""
+    """Glossy 3-D disc; returns the face centre for the icon.  Pressed, the
+    face sinks 5 px onto its shadow and darkens."""
     if pressed:
-        base = dark(base, 0.15)
-    dy = 3 if pressed else 0
-    svg.circle(cx, cy + (3 if pressed else 6), r, fill='#000000', opacity=0.28)
+        base = dark(base, 0.2)
+    dy = SINK if pressed else 0
+    svg.circle(cx, cy + 6, r, fill='#000000', opacity=0.28)
     svg.circle(cx, cy + dy, r, fill=hx(dark(base, 0.5)))
     svg.circle(cx, cy + dy + 2, r - 3, fill=hx(dark(base, 0.28)))
     g = svg.lin([(0, light(base, 0.45)), (50, base), (100, dark(base, 0.12))])
     svg.circle(cx, cy + dy - 1.5, r - 6, fill=g)
-    g = svg.lin([(0, '#ffffff', 0.7), (100, '#ffffff', 0.05)])
+    g = svg.lin([(0, '#ffffff', 0.7 if not pressed else 0.45), (100, '#ffffff', 0.05)])
     svg.ellipse(cx, cy + dy - r * 0.45, r * 0.62, r * 0.33, fill=g)
     svg.ellipse(cx, cy + dy + r * 0.62, r * 0.45, r * 0.12, fill='#ffffff', opacity=0.15)
     return cx, cy + dy - 1.5
 
 
 def pill_button(svg, x0, y0, x1, y1, base, pressed=False):
+    """Glossy 3-D pill over a 6 px shadow; pressed, it sinks 5 px and darkens."""
     if pressed:
-        base = dark(base, 0.15)
-    dy = 3 if pressed else 0
+        base = dark(base, 0.2)
+    dy = SINK if pressed else 0
     r = (y1 - y0) / 2
-    svg.path(rrect_path(x0, y0 + (3 if pressed else 6), x1, y1, r), fill='#000000', opacity=0.28)
+    svg.path(rrect_path(x0, y0 + 6, x1, y1, r), fill='#000000', opacity=0.28)
     y1 -= 6
     r = (y1 - y0) / 2
     svg.path(rrect_path(x0, y0 + dy, x1, y1 + dy, r), fill=hx(dark(base, 0.5)))
     svg.path(rrect_path(x0 + 3, y0 + dy + 5, x1 - 3, y1 + dy - 2, r - 3), fill=hx(dark(base, 0.28)))
     g = svg.lin([(0, light(base, 0.45)), (50, base), (100, dark(base, 0.1))])
     svg.path(rrect_path(x0 + 5, y0 + dy + 4, x1 - 5, y1 + dy - 6, r - 5), fill=g)
-    g = svg.lin([(0, '#ffffff', 0.7), (100, '#ffffff', 0.05)])
+    g = svg.lin([(0, '#ffffff', 0.7 if not pressed else 0.45), (100, '#ffffff', 0.05)])
     svg.path(rrect_path(x0 + 16, y0 + dy + 8, x1 - 16, y0 + dy + (y1 - y0) * 0.45, (y1 - y0) * 0.2), fill=g)
     return (x0 + x1) / 2, (y0 + y1) / 2 + dy - 2
 
@@ -144,24 +149,31 @@ def _triangle(cx, cy, s):
     return poly_path([(cx - 14 * s, cy - 22 * s), (cx + 22 * s, cy), (cx - 14 * s, cy + 22 * s)])
 
 
+# The overlay's big discs: radius 80 with the face centre 6 px above the
+# sprite's centre, so at (360, 610) the disc's top stays below the result
+# board's panel (which ends at y 512).
+BIG_R, BIG_CY = 80, 94
+
+
 def resume_sprite():
     svg = SVG(200, 200)
-    cx, cy = round_button(svg, 100, 95, 90, GREEN)
-    icon(svg, _triangle(cx + 6, cy, 2.0), dark(GREEN, 0.6), w=14)
+    cx, cy = round_button(svg, 100, BIG_CY, BIG_R, GREEN)
+    icon(svg, _triangle(cx + 6, cy, 1.8), dark(GREEN, 0.6), w=14)
     return svg
 
 
 def _restart_icon(svg, cx, cy, s, edge):
+    """A clockwise arrow round a circle, open at the top, its head at eleven
+    o'clock pointing into the gap."""
     r = 30 * s
-    a0, a1 = math.radians(-50), math.radians(200)
+    a0, a1 = math.radians(-62), math.radians(232)
     x0, y0 = cx + r * math.cos(a0), cy + r * math.sin(a0)
     x1, y1 = cx + r * math.cos(a1), cy + r * math.sin(a1)
-    # clockwise sweep from a0 round the bottom to a1; the head sits at a1
     d = 'M%s,%s A%s,%s 0 1 1 %s,%s' % (f(x0), f(y0), f(r), f(r), f(x1), f(y1))
     tx, ty = -math.sin(a1), math.cos(a1)
     nx, ny = math.cos(a1), math.sin(a1)
     hs = 15 * s
-    tip = (x1 + tx * hs * 1.25, y1 + ty * hs * 1.25)
+    tip = (x1 + tx * hs * 1.2, y1 + ty * hs * 1.2)
     head = [(x1 + nx * hs, y1 + ny * hs), tip, (x1 - nx * hs, y1 - ny * hs)]
     w = 12 * s
     svg.path(d, fill='none', stroke=hx(edge), stroke_width=w + 7 * s, stroke_linecap='round')
@@ -173,21 +185,33 @@ def _restart_icon(svg, cx, cy, s, edge):
 def restart_sprite():
     svg = SVG(400, 200)
     for k in range(2):
-        cx, cy = round_button(svg, 100 + 200 * k, 95, 90, ORANGE, pressed=bool(k))
-        _restart_icon(svg, cx, cy + 2, 1.45, dark(ORANGE, 0.6 + 0.1 * k))
+        cx, cy = round_button(svg, 100 + 200 * k, BIG_CY, BIG_R, ORANGE, pressed=bool(k))
+        _restart_icon(svg, cx, cy + 3, 1.3, dark(ORANGE, 0.6 + 0.1 * k))
     return svg
 
 
-def _x_path(cx, cy, s):
-    return 'M%s,%s L%s,%s M%s,%s L%s,%s' % (f(cx - s), f(cy - s), f(cx + s), f(cy + s),
-                                             f(cx + s), f(cy - s), f(cx - s), f(cy + s))
+def _levels_icon(svg, cx, cy, edge):
+    """Three by three little tiles: the level choice."""
+    t, g = 10, 4.5
+    for j in range(3):
+        for i in range(3):
+            x, y = cx + (i - 1) * (t + g), cy + (j - 1) * (t + g)
+            d = rrect_path(x - t / 2, y - t / 2, x + t / 2, y + t / 2, 2.5)
+            svg.path(d, fill=hx(edge), stroke=hx(edge), stroke_width=6, stroke_linejoin='round')
+    for j in range(3):
+        for i in range(3):
+            x, y = cx + (i - 1) * (t + g), cy + (j - 1) * (t + g)
+            svg.path(rrect_path(x - t / 2, y - t / 2, x + t / 2, y + t / 2, 2.5), fill='#ffffff')
 
 
-def close_sprite():
+LEVELS_BLUE = (56, 132, 246)
+
+
+def levels_sprite():
     svg = SVG(192, 96)
     for k in range(2):
-        cx, cy = round_button(svg, 48 + 96 * k, 45, 42, RED, pressed=bool(k))
-        stroke_icon(svg, _x_path(cx, cy, 13), dark(RED, 0.6), 10)
+        cx, cy = round_button(svg, 48 + 96 * k, 45, 42, LEVELS_BLUE, pressed=bool(k))
+        _levels_icon(svg, cx, cy + 1, dark(LEVELS_BLUE, 0.62 + 0.08 * k))
     return svg
 
 
@@ -209,15 +233,18 @@ def quit_sprite():
     return svg
 
 
+PLAY_W, PLAY_H = 340, 136
+
+
 def playbutton_sprite():
-    svg = SVG(600, 120)
+    svg = SVG(2 * PLAY_W, PLAY_H)
     for k in range(2):
-        x = 300 * k
-        cx, cy = pill_button(svg, x + 10, 6, x + 290, 116, GREEN, pressed=bool(k))
-        edge = dark(GREEN, 0.62)
-        icon(svg, _triangle(cx - 82, cy, 0.9), edge, w=8)
-        lettering(svg, 'PLAY', cx + 22, cy, 46, (255, 255, 255), (230, 255, 200), edge, stroke=24, out=10,
-                  gap=18, shadow=0.25, gloss=0.4)
+        x = PLAY_W * k
+        cx, cy = pill_button(svg, x + 10, 8, x + PLAY_W - 10, PLAY_H - 4, GREEN, pressed=bool(k))
+        edge = dark(GREEN, 0.62 + 0.08 * k)
+        icon(svg, _triangle(cx - 92, cy, 1.0), edge, w=9)
+        lettering(svg, 'PLAY', cx + 24, cy, 52, (255, 255, 255), (230, 255, 200), edge, stroke=24, out=10,
+                  gap=18, shadow=0.25, gloss=0.4 if not k else 0.25)
     return svg
 
 
@@ -302,11 +329,18 @@ def bgstart():
     # gems tumbling around
     for kind, x, y, s, rot in (('yellow', 90, 170, 0.9, -15), ('purple2', 620, 150, 0.85, 12),
                                ('cho1', 70, 600, 0.8, 8), ('cho2', 650, 590, 0.85, -10),
-                               ('green', 170, 780, 0.7, 0), ('orange', 560, 790, 0.7, 14),
-                               ('cho3', 600, 1100, 0.8, 10), ('purple', 110, 1080, 0.85, -8),
-                               ('cho4', 360, 1190, 0.75, 0), ('cho2', 250, 110, 0.5, 20),
-                               ('cho3', 480, 90, 0.5, -20)):
+                               ('yellow', 110, 840, 0.7, -6), ('orange', 614, 836, 0.7, 14),
+                               ('green', 600, 1096, 0.75, 10), ('purple', 110, 1080, 0.85, -8),
+                               ('cho4', 360, 1112, 0.7, 0), ('cho2', 250, 110, 0.5, 20),
+                               ('orange', 480, 90, 0.5, -20)):
         units.draw_unit(svg, kind, x, y, s, rot=rot)
+    # three of a kind in a row, lit up as a match
+    svg.ellipse(360, 716, 210, 70, fill=svg.rad([(0, '#fff8d0', 0.7), (55, '#ffe890', 0.3), (100, '#ffffff', 0)]))
+    svg.path(rrect_path(250, 711, 470, 721, 5), fill='#ffffff', opacity=0.7)
+    for x, rot in ((262, -8), (360, 0), (458, 8)):
+        units.draw_unit(svg, 'cho3', x, 712, 0.95, rot=rot)
+    for x, y, r in ((206, 680, 10), (516, 690, 11), (312, 660, 7), (410, 764, 8), (360, 650, 6)):
+        sparkle(svg, x, y, r, op=0.95)
     # title
     lettering(svg, 'MATCH', 360, 330, 120, None, None, None, stroke=26, out=10, gap=30, shadow=0.35,
               gloss=0.55, per_letter=TITLE_COLS, halo=(255, 255, 255))
