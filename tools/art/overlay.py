@@ -136,7 +136,7 @@ def overlay_sprite():
     x0, y0, x1, y1 = 8, 12, 712, 1156
     svg.path(rrect_path(x0, y0 + 6, x1, y1 + 6, 44), fill='#000000', opacity=0.3)
     svg.path(rrect_path(x0 + 10, y0 + 10, x1 - 10, y1 - 10, 36),
-             fill=svg.lin([(0, (60, 34, 130)), (45, (40, 22, 96)), (100, (26, 14, 66))]), opacity=0.95)
+             fill=svg.lin([(0, (60, 34, 130)), (45, (40, 22, 96)), (100, (26, 14, 66))]), opacity=0.97)
     # a soft spotlight behind the buttons and the board
     svg.ellipse(360, 420, 330, 330, fill=svg.rad([(0, '#c8a8ff', 0.28), (60, '#a080ff', 0.1), (100, '#a080ff', 0)]))
     r = rng(900)
@@ -161,7 +161,7 @@ def overlay_sprite():
     svg.path(rrect_path(x0 + 3, y0 + 3, x1 - 3, y1 - 3, 41), fill='none', stroke='#fff6c8', stroke_width=1.5,
              stroke_opacity=0.7)
     # gems at the corners
-    for cx, cy in ((x0 + 5, y0 + 5), (x1 - 5, y0 + 5), (x0 + 5, y1 - 5), (x1 - 5, y1 - 5)):
+    for cx, cy in ((x0 + 17, y0 + 17), (x1 - 17, y0 + 17), (x0 + 17, y1 - 17), (x1 - 17, y1 - 17)):
         d = poly_path([(cx, cy - 16), (cx + 13, cy), (cx, cy + 16), (cx - 13, cy)])
         svg.path(d, fill=hx((110, 56, 18)), stroke=hx((110, 56, 18)), stroke_width=5, stroke_linejoin='round')
         svg.path(d, fill=svg.lin([(0, (255, 200, 240)), (100, (200, 60, 170))]))
