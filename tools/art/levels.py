@@ -10,9 +10,8 @@ mark and above the star mark of the place underneath.
 """
 import math
 
-from svg import SVG, dark, f, hx, light, lettering, mix, poly_path, rng, rrect_path, sparkle, star_points
+from svg import SVG, dark, f, hx, light, lettering, mix, poly_path, rng, rrect_path, sparkle
 from screens import W, H, bokeh, cloud, gold_star, hill, rays, sky, twinkles
-import units
 
 GRID_X = (145, 290, 435, 580)
 GRID_Y = (265, 440, 615, 790, 965)

@@ -12,7 +12,7 @@ stands clear of the panel.
 """
 import math
 
-from svg import SVG, dark, f, hx, lettering, light, mix, poly_path, rng, rrect_path, sparkle, star_points
+from svg import SVG, hx, lettering, poly_path, rng, rrect_path, sparkle, star_points
 from screens import W, H, gold_star
 import units
 
