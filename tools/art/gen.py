@@ -13,6 +13,8 @@ import hud  # noqa: E402
 import tiles  # noqa: E402
 import units  # noqa: E402
 import screens  # noqa: E402
+import levels  # noqa: E402
+import overlay  # noqa: E402
 import effects  # noqa: E402
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..'))
@@ -54,21 +56,25 @@ sprite('thunderbolt_sprite_002', 4, 160, 160, 80, 80, effects.core_sprite)
 sprite('spr_particle_star', 1, 32, 32, 16, 16, effects.particle_star_sprite)
 
 sprite('spr_bgstart', 1, 720, 1280, 0, 0, screens.bgstart, 'Screens and overlay')
-sprite('spr_playbutton', 2, 300, 120, 150, 60, screens.playbutton_sprite)
+sprite('spr_playbutton', 2, screens.PLAY_W, screens.PLAY_H, screens.PLAY_W // 2, screens.PLAY_H // 2,
+       screens.playbutton_sprite)
 for i, name in enumerate(('spr_level', 'spr_level2', 'spr_level3', 'spr_level4')):
-    sprite(name, 1, 720, 1280, 0, 0, lambda i=i: screens.level_page(i))
-sprite('spr_levelbutton', 4, 110, 110, 55, 55, screens.levelbutton_sprite)
-sprite('spr_starlevel', 3, 120, 44, 60, 22, screens.starlevel_sprite)
+    sprite(name, 1, 720, 1280, 0, 0, lambda i=i: levels.level_page(i))
+sprite('spr_levelbutton', 4, levels.BUTTON_W, levels.BUTTON_H, levels.BUTTON_OX, levels.BUTTON_OY,
+       levels.levelbutton_sprite)
+sprite('spr_starlevel', 3, 120, 44, 60, 22, levels.starlevel_sprite)
 sprite('spr_next', 1, 96, 96, 48, 48, lambda: screens.arrow_sprite(True))
 sprite('spr_turn', 1, 96, 96, 48, 48, lambda: screens.arrow_sprite(False))
-sprite('background1', 1, 720, 1280, 0, 0, screens.overlay_sprite)
+sprite('background1', 1, 720, 1280, 0, 0, overlay.overlay_sprite)
 sprite('spr_buttomplay', 1, 200, 200, 100, 100, screens.resume_sprite)
 sprite('spr_exit2', 1, 200, 110, 100, 55, screens.quit_sprite)
 sprite('spr_restart', 2, 200, 200, 100, 100, screens.restart_sprite)
-sprite('spr_exit1', 2, 96, 96, 48, 48, screens.close_sprite)
-sprite('spr_scoreboard', 1, 560, 440, 280, 220, screens.scoreboard_sprite)
+sprite('spr_exit1', 2, 96, 96, 48, 48, screens.levels_sprite)
+sprite('spr_scoreboard', 1, overlay.BOARD_W, overlay.BOARD_H, overlay.BOARD_OX, overlay.BOARD_OY,
+       overlay.scoreboard_sprite)
 for i in range(3):
-    sprite('spr_star%d' % (i + 1), 1, 110, 110, 55, 55, lambda i=i: screens.result_star_sprite(i))
+    sprite('spr_star%d' % (i + 1), 1, overlay.STAR_BOX, overlay.STAR_BOX, overlay.STAR_BOX // 2, overlay.STAR_BOX // 2,
+           lambda i=i: overlay.result_star_sprite(i))
 
 
 def main():

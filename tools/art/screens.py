@@ -67,6 +67,9 @@ def cloud(svg, x, y, s, op=0.85, col='#ffffff'):
 
 # ---------------------------------------------------------------------------
 # buttons
+SINK = 5     # how far a pressed button's face goes down
+
+
 def icon(svg, d, edge, fill='#ffffff', w=7, gloss=True, **kw):
     svg.path(d, fill=hx(edge), stroke=hx(edge), stroke_width=w, stroke_linejoin='round', **kw)
     svg.path(d, fill=fill, stroke=fill, stroke_width=1, stroke_linejoin='round', **kw)
@@ -79,34 +82,36 @@ def stroke_icon(svg, d, edge, width, fill='#ffffff', out=3.5):
 
 
 def round_button(svg, cx, cy, r, base, pressed=False):
-    """Glossy 3-D disc; returns the face centre for the icon."""
+    """Glossy 3-D disc; returns the face centre for the icon.  Pressed, the
+    face sinks 5 px onto its shadow and darkens."""
     if pressed:
-        base = dark(base, 0.15)
-    dy = 3 if pressed else 0
-    svg.circle(cx, cy + (3 if pressed else 6), r, fill='#000000', opacity=0.28)
+        base = dark(base, 0.2)
+    dy = SINK if pressed else 0
+    svg.circle(cx, cy + 6, r, fill='#000000', opacity=0.28)
     svg.circle(cx, cy + dy, r, fill=hx(dark(base, 0.5)))
     svg.circle(cx, cy + dy + 2, r - 3, fill=hx(dark(base, 0.28)))
     g = svg.lin([(0, light(base, 0.45)), (50, base), (100, dark(base, 0.12))])
     svg.circle(cx, cy + dy - 1.5, r - 6, fill=g)
-    g = svg.lin([(0, '#ffffff', 0.7), (100, '#ffffff', 0.05)])
+    g = svg.lin([(0, '#ffffff', 0.7 if not pressed else 0.45), (100, '#ffffff', 0.05)])
     svg.ellipse(cx, cy + dy - r * 0.45, r * 0.62, r * 0.33, fill=g)
     svg.ellipse(cx, cy + dy + r * 0.62, r * 0.45, r * 0.12, fill='#ffffff', opacity=0.15)
     return cx, cy + dy - 1.5
 
 
 def pill_button(svg, x0, y0, x1, y1, base, pressed=False):
+    """Glossy 3-D pill over a 6 px shadow; pressed, it sinks 5 px and darkens."""
     if pressed:
-        base = dark(base, 0.15)
-    dy = 3 if pressed else 0
+        base = dark(base, 0.2)
+    dy = SINK if pressed else 0
     r = (y1 - y0) / 2
-    svg.path(rrect_path(x0, y0 + (3 if pressed else 6), x1, y1, r), fill='#000000', opacity=0.28)
+    svg.path(rrect_path(x0, y0 + 6, x1, y1, r), fill='#000000', opacity=0.28)
     y1 -= 6
     r = (y1 - y0) / 2
     svg.path(rrect_path(x0, y0 + dy, x1, y1 + dy, r), fill=hx(dark(base, 0.5)))
     svg.path(rrect_path(x0 + 3, y0 + dy + 5, x1 - 3, y1 + dy - 2, r - 3), fill=hx(dark(base, 0.28)))
     g = svg.lin([(0, light(base, 0.45)), (50, base), (100, dark(base, 0.1))])
     svg.path(rrect_path(x0 + 5, y0 + dy + 4, x1 - 5, y1 + dy - 6, r - 5), fill=g)
-    g = svg.lin([(0, '#ffffff', 0.7), (100, '#ffffff', 0.05)])
+    g = svg.lin([(0, '#ffffff', 0.7 if not pressed else 0.45), (100, '#ffffff', 0.05)])
     svg.path(rrect_path(x0 + 16, y0 + dy + 8, x1 - 16, y0 + dy + (y1 - y0) * 0.45, (y1 - y0) * 0.2), fill=g)
     return (x0 + x1) / 2, (y0 + y1) / 2 + dy - 2
 
@@ -144,24 +149,31 @@ def _triangle(cx, cy, s):
     return poly_path([(cx - 14 * s, cy - 22 * s), (cx + 22 * s, cy), (cx - 14 * s, cy + 22 * s)])
 
 
+# The overlay's big discs: radius 80 with the face centre 6 px above the
+# sprite's centre, so at (360, 610) the disc's top stays below the result
+# board's panel (which ends at y 512).
+BIG_R, BIG_CY = 80, 94
+
+
 def resume_sprite():
     svg = SVG(200, 200)
-    cx, cy = round_button(svg, 100, 95, 90, GREEN)
-    icon(svg, _triangle(cx + 6, cy, 2.0), dark(GREEN, 0.6), w=14)
+    cx, cy = round_button(svg, 100, BIG_CY, BIG_R, GREEN)
+    icon(svg, _triangle(cx + 6, cy, 1.8), dark(GREEN, 0.6), w=14)
     return svg
 
 
 def _restart_icon(svg, cx, cy, s, edge):
+    """A clockwise arrow round a circle, open at the top, its head at eleven
+    o'clock pointing into the gap."""
     r = 30 * s
-    a0, a1 = math.radians(-50), math.radians(200)
+    a0, a1 = math.radians(-62), math.radians(232)
     x0, y0 = cx + r * math.cos(a0), cy + r * math.sin(a0)
     x1, y1 = cx + r * math.cos(a1), cy + r * math.sin(a1)
-    # clockwise sweep from a0 round the bottom to a1; the head sits at a1
     d = 'M%s,%s A%s,%s 0 1 1 %s,%s' % (f(x0), f(y0), f(r), f(r), f(x1), f(y1))
     tx, ty = -math.sin(a1), math.cos(a1)
     nx, ny = math.cos(a1), math.sin(a1)
     hs = 15 * s
-    tip = (x1 + tx * hs * 1.25, y1 + ty * hs * 1.25)
+    tip = (x1 + tx * hs * 1.2, y1 + ty * hs * 1.2)
     head = [(x1 + nx * hs, y1 + ny * hs), tip, (x1 - nx * hs, y1 - ny * hs)]
     w = 12 * s
     svg.path(d, fill='none', stroke=hx(edge), stroke_width=w + 7 * s, stroke_linecap='round')
@@ -173,21 +185,33 @@ def _restart_icon(svg, cx, cy, s, edge):
 def restart_sprite():
     svg = SVG(400, 200)
     for k in range(2):
-        cx, cy = round_button(svg, 100 + 200 * k, 95, 90, ORANGE, pressed=bool(k))
-        _restart_icon(svg, cx, cy + 2, 1.45, dark(ORANGE, 0.6 + 0.1 * k))
+        cx, cy = round_button(svg, 100 + 200 * k, BIG_CY, BIG_R, ORANGE, pressed=bool(k))
+        _restart_icon(svg, cx, cy + 3, 1.3, dark(ORANGE, 0.6 + 0.1 * k))
     return svg
 
 
-def _x_path(cx, cy, s):
-    return 'M%s,%s L%s,%s M%s,%s L%s,%s' % (f(cx - s), f(cy - s), f(cx + s), f(cy + s),
-                                             f(cx + s), f(cy - s), f(cx - s), f(cy + s))
+def _levels_icon(svg, cx, cy, edge):
+    """Three by three little tiles: the level choice."""
+    t, g = 10, 4.5
+    for j in range(3):
+        for i in range(3):
+            x, y = cx + (i - 1) * (t + g), cy + (j - 1) * (t + g)
+            d = rrect_path(x - t / 2, y - t / 2, x + t / 2, y + t / 2, 2.5)
+            svg.path(d, fill=hx(edge), stroke=hx(edge), stroke_width=6, stroke_linejoin='round')
+    for j in range(3):
+        for i in range(3):
+            x, y = cx + (i - 1) * (t + g), cy + (j - 1) * (t + g)
+            svg.path(rrect_path(x - t / 2, y - t / 2, x + t / 2, y + t / 2, 2.5), fill='#ffffff')
 
 
-def close_sprite():
+LEVELS_BLUE = (56, 132, 246)
+
+
+def levels_sprite():
     svg = SVG(192, 96)
     for k in range(2):
-        cx, cy = round_button(svg, 48 + 96 * k, 45, 42, RED, pressed=bool(k))
-        stroke_icon(svg, _x_path(cx, cy, 13), dark(RED, 0.6), 10)
+        cx, cy = round_button(svg, 48 + 96 * k, 45, 42, LEVELS_BLUE, pressed=bool(k))
+        _levels_icon(svg, cx, cy + 1, dark(LEVELS_BLUE, 0.62 + 0.08 * k))
     return svg
 
 
@@ -209,24 +233,27 @@ def quit_sprite():
     return svg
 
 
+PLAY_W, PLAY_H = 340, 136
+
+
 def playbutton_sprite():
-    svg = SVG(600, 120)
+    svg = SVG(2 * PLAY_W, PLAY_H)
     for k in range(2):
-        x = 300 * k
-        cx, cy = pill_button(svg, x + 10, 6, x + 290, 116, GREEN, pressed=bool(k))
-        edge = dark(GREEN, 0.62)
-        icon(svg, _triangle(cx - 82, cy, 0.9), edge, w=8)
-        lettering(svg, 'PLAY', cx + 22, cy, 46, (255, 255, 255), (230, 255, 200), edge, stroke=24, out=10,
-                  gap=18, shadow=0.25, gloss=0.4)
+        x = PLAY_W * k
+        cx, cy = pill_button(svg, x + 10, 8, x + PLAY_W - 10, PLAY_H - 4, GREEN, pressed=bool(k))
+        edge = dark(GREEN, 0.62 + 0.08 * k)
+        icon(svg, _triangle(cx - 92, cy, 1.0), edge, w=9)
+        lettering(svg, 'PLAY', cx + 24, cy, 52, (255, 255, 255), (230, 255, 200), edge, stroke=24, out=10,
+                  gap=18, shadow=0.25, gloss=0.4 if not k else 0.25)
     return svg
 
 
 # ---------------------------------------------------------------------------
 # stars
-def gold_star(svg, cx, cy, ro, rot=0.0, lit=True):
+def gold_star(svg, cx, cy, ro, rot=0.0):
     outer = star_points(cx, cy, ro, ro * 0.48, rot=-90 + rot)
-    base = (255, 200, 30) if lit else (110, 100, 140)
-    edge = dark(base, 0.55) if lit else (60, 50, 90)
+    base = (255, 200, 30)
+    edge = dark(base, 0.55)
     d = poly_path(outer)
     svg.path(d, fill='#000000', opacity=0.25, stroke='#000000', stroke_width=ro * 0.16,
              stroke_linejoin='round', transform='translate(%s,%s)' % (f(ro * 0.03), f(ro * 0.09)))
@@ -239,128 +266,13 @@ def gold_star(svg, cx, cy, ro, rot=0.0, lit=True):
         dd = (mx * -0.55 + my * -0.83) / ln
         col = light(base, 0.45 * dd) if dd > 0 else dark(base, 0.3 * -dd)
         svg.polygon([(cx, cy), a, b], fill=hx(col), stroke=hx(col), stroke_width=0.5, stroke_linejoin='round')
-    if lit:
-        g = svg.rad([(0, '#ffffff', 0.9), (100, '#ffffff', 0)])
-        hxp, hyp = cx - ro * 0.2, cy - ro * 0.32
-        svg.ellipse(hxp, hyp, ro * 0.22, ro * 0.11, fill=g, transform='rotate(-30 %s %s)' % (f(hxp), f(hyp)))
-    else:
-        svg.path(d, fill='#000000', opacity=0.25)
-
-
-def starlevel_sprite():
-    svg = SVG(360, 44)
-    for k in range(3):
-        x = 120 * k
-        for i, (sx, sy, ro) in enumerate(((22, 24, 15.5), (60, 22, 17.5), (98, 24, 15.5))):
-            gold_star(svg, x + sx, sy, ro, rot=(i - 1) * 10, lit=i <= k)
-    return svg
-
-
-def result_star_sprite(i):
-    svg = SVG(110, 110)
-    ro = [44, 50, 44][i]
-    g = svg.rad([(0, (255, 250, 200), 0.8), (45, (255, 220, 90), 0.45), (100, (255, 200, 60), 0)])
-    svg.circle(55, 55, 54, fill=g)
-    gold_star(svg, 55, 56, ro, rot=[-12, 0, 12][i])
-    sparkle(svg, 55 + [-26, -30, -26][i], 30, 7, op=0.9)
-    return svg
-
-
-# ---------------------------------------------------------------------------
-# result board
-def _board_outline(i):
-    """Result board: a rounded card whose top rises into a wide crest for the stars."""
-    x0, y0, x1, y1, r = 10 + i, 72 + i, 550 - i, 432 - i, 44 - i
-    top = 4 + i
-    ra0, ra1, rb0, rb1 = 58 + i * 0.4, 150 + i * 0.4, 400 - i * 0.4, 492 - i * 0.4
-    p = []
-    for k in range(9):   # bottom-left corner
-        a = math.radians(90 + 90 * k / 8)
-        p.append((x0 + r + r * math.cos(a), y1 - r + r * math.sin(a)))
-    for k in range(9):   # top-left corner
-        a = math.radians(180 + 90 * k / 8)
-        p.append((x0 + r + r * math.cos(a), y0 + r + r * math.sin(a)))
-    def ramp(xa, xb, up):
-        for k in range(1, 17):
-            t = k / 16
-            sm = t * t * (3 - 2 * t)
-            yv = y0 + (top - y0) * (sm if up else 1 - sm)
-            p.append((xa + (xb - xa) * t, yv))
-    p.append((ra0, y0))
-    ramp(ra0, ra1, True)
-    p.append((rb0, top))
-    ramp(rb0, rb1, False)
-    for k in range(9):   # top-right corner
-        a = math.radians(270 + 90 * k / 8)
-        p.append((x1 - r + r * math.cos(a), y0 + r + r * math.sin(a)))
-    for k in range(9):   # bottom-right corner
-        a = math.radians(0 + 90 * k / 8)
-        p.append((x1 - r + r * math.cos(a), y1 - r + r * math.sin(a)))
-    return poly_path(p)
-
-
-def scoreboard_sprite():
-    svg = SVG(560, 440)
-    rim = svg.lin([(0, (255, 236, 150)), (50, (236, 170, 60)), (100, (170, 96, 30))])
-    fill = svg.lin([(0, (132, 98, 226)), (50, (92, 62, 186)), (100, (58, 38, 136))])
-    svg.path(_board_outline(0), fill='#000000', opacity=0.3, transform='translate(0,6)')
-    svg.path(_board_outline(0), fill=rim)
-    svg.path(_board_outline(7), fill=fill)
-    g = svg.lin([(0, '#ffffff', 0.3), (100, '#ffffff', 0)])
-    svg.path(rrect_path(160, 14, 390, 50, 18), fill=g)
-    # inner lighter card
-    svg.path(rrect_path(36, 150, 524, 404, 30), fill='#ffffff', opacity=0.1)
-    g = svg.lin([(0, '#ffffff', 0.32), (100, '#ffffff', 0)])
-    # star sockets
-    for (sx, sy), ro, rot in (((170, 65), 36, -12), ((275, 35), 31, 0), ((380, 65), 36, 12)):
-        svg.polygon(star_points(sx, sy + 2, ro + 2, (ro + 2) * 0.5, rot=-90 + rot), fill='#ffffff',
-                    opacity=0.22, stroke='#ffffff', stroke_width=4, stroke_linejoin='round', stroke_opacity=0.22)
-        svg.polygon(star_points(sx, sy, ro, ro * 0.5, rot=-90 + rot), fill=hx((34, 20, 80)), opacity=0.75,
-                    stroke=hx((34, 20, 80)), stroke_width=4, stroke_linejoin='round', stroke_opacity=0.75)
-    # score display
-    svg.path(rrect_path(98, 178, 462, 284, 28), fill='#ffffff', opacity=0.3)
-    dg = svg.lin([(0, (20, 12, 56)), (100, (50, 32, 112))])
-    svg.path(rrect_path(102, 182, 458, 280, 25), fill=dg)
-    svg.path(rrect_path(106, 185, 454, 200, 10), fill='#000000', opacity=0.3)
-    # a ribbon of gems along the bottom
-    for i, kind in enumerate(('green', 'orange', 'yellow', 'purple', 'cho2')):
-        units.draw_unit(svg, kind, 135 + 72 * i, 352, 0.42, shadow=True)
-    for x, y, s in ((60, 120, 8), (505, 120, 8), (40, 300, 6), (520, 290, 6), (275, 135, 5)):
-        sparkle(svg, x, y, s, op=0.85)
-    return svg
-
-
-# ---------------------------------------------------------------------------
-# level buttons
-def levelbutton_sprite():
-    svg = SVG(440, 110)
-    base = (44, 170, 246)
-    for k in range(4):
-        cx, cy = 55 + 110 * k, 55
-        pulse = 0.5 - 0.5 * math.cos(k * math.pi / 2)
-        gold = (255, 214, 80)
-        g = svg.rad([(0, gold, 0), (70, gold, 0), (82, gold, 0.35 + 0.45 * pulse), (100, gold, 0)])
-        svg.circle(cx, cy, 52 + 2 * pulse, fill=g)
-        svg.circle(cx, cy + 4, 43, fill='#000000', opacity=0.3)
-        rg = svg.lin([(0, (255, 244, 170)), (50, (240, 176, 60)), (100, (160, 88, 24))])
-        svg.circle(cx, cy, 43, fill=hx((110, 56, 18)))
-        svg.circle(cx, cy, 41, fill=rg)
-        fg = svg.lin([(0, light(base, 0.4)), (55, base), (100, dark(base, 0.3))])
-        svg.circle(cx, cy, 33, fill=fg, stroke=hx(dark(base, 0.5)), stroke_width=2)
-        g = svg.lin([(0, '#ffffff', 0.65), (100, '#ffffff', 0.0)])
-        svg.ellipse(cx, cy - 15, 23, 12, fill=g)
-        for i in range(4):
-            a = math.radians(i * 90 + 45 + k * 22.5)
-            sparkle(svg, cx + 47 * math.cos(a), cy + 47 * math.sin(a), 4 + 3 * pulse, op=0.9)
-    return svg
+    g = svg.rad([(0, '#ffffff', 0.9), (100, '#ffffff', 0)])
+    hxp, hyp = cx - ro * 0.2, cy - ro * 0.32
+    svg.ellipse(hxp, hyp, ro * 0.22, ro * 0.11, fill=g, transform='rotate(-30 %s %s)' % (f(hxp), f(hyp)))
 
 
 # ---------------------------------------------------------------------------
 # full-screen pictures
-GRID_X = (145, 290, 435, 580)
-GRID_Y = (265, 440, 615, 790, 965)
-
-
 def bgplay():
     svg = SVG(W, H)
     sky(svg, [(0, (112, 84, 214)), (30, (176, 116, 226)), (62, (255, 158, 196)), (100, (255, 206, 160))])
@@ -417,11 +329,18 @@ def bgstart():
     # gems tumbling around
     for kind, x, y, s, rot in (('yellow', 90, 170, 0.9, -15), ('purple2', 620, 150, 0.85, 12),
                                ('cho1', 70, 600, 0.8, 8), ('cho2', 650, 590, 0.85, -10),
-                               ('green', 170, 780, 0.7, 0), ('orange', 560, 790, 0.7, 14),
-                               ('cho3', 600, 1100, 0.8, 10), ('purple', 110, 1080, 0.85, -8),
-                               ('cho4', 360, 1190, 0.75, 0), ('cho2', 250, 110, 0.5, 20),
-                               ('cho3', 480, 90, 0.5, -20)):
+                               ('yellow', 110, 840, 0.7, -6), ('orange', 614, 836, 0.7, 14),
+                               ('green', 600, 1096, 0.75, 10), ('purple', 110, 1080, 0.85, -8),
+                               ('cho4', 360, 1112, 0.7, 0), ('cho2', 250, 110, 0.5, 20),
+                               ('orange', 480, 90, 0.5, -20)):
         units.draw_unit(svg, kind, x, y, s, rot=rot)
+    # three of a kind in a row, lit up as a match
+    svg.ellipse(360, 716, 210, 70, fill=svg.rad([(0, '#fff8d0', 0.7), (55, '#ffe890', 0.3), (100, '#ffffff', 0)]))
+    svg.path(rrect_path(250, 711, 470, 721, 5), fill='#ffffff', opacity=0.7)
+    for x, rot in ((262, -8), (360, 0), (458, 8)):
+        units.draw_unit(svg, 'cho3', x, 712, 0.95, rot=rot)
+    for x, y, r in ((206, 680, 10), (516, 690, 11), (312, 660, 7), (410, 764, 8), (360, 650, 6)):
+        sparkle(svg, x, y, r, op=0.95)
     # title
     lettering(svg, 'MATCH', 360, 330, 120, None, None, None, stroke=26, out=10, gap=30, shadow=0.35,
               gloss=0.55, per_letter=TITLE_COLS, halo=(255, 255, 255))
@@ -432,93 +351,4 @@ def bgstart():
               gloss=0.55, per_letter=three, halo=(255, 255, 255))
     for x, y, s in ((120, 250, 14), (610, 260, 12), (640, 430, 10), (80, 470, 10), (360, 590, 9)):
         sparkle(svg, x, y, s, op=0.95)
-    return svg
-
-
-PAGES = [
-    # sky stops, hills (top, bottom, edge) x3, bokeh colours, heading colours
-    dict(sky=[(0, (96, 180, 255)), (55, (170, 226, 255)), (100, (200, 250, 210))],
-         hills=[((140, 220, 120), (90, 180, 90), (210, 255, 190)),
-                ((90, 200, 110), (50, 150, 80), (180, 255, 180)),
-                ((60, 170, 90), (30, 120, 60), (150, 240, 160))],
-         bokeh=['#ffffff', '#fffbd0'], head=((255, 255, 255), (255, 224, 90), (40, 90, 30)),
-         slot=(40, 100, 170), clouds=True, stars=False, ribbon=(240, 84, 110)),
-    dict(sky=[(0, (255, 140, 190)), (55, (255, 196, 214)), (100, (255, 230, 200))],
-         hills=[((255, 180, 220), (240, 130, 190), (255, 230, 245)),
-                ((250, 140, 180), (220, 90, 150), (255, 210, 230)),
-                ((200, 90, 160), (160, 50, 120), (255, 170, 215))],
-         bokeh=['#ffffff', '#ffe0f0'], head=((255, 255, 255), (255, 190, 230), (140, 30, 100)),
-         slot=(170, 50, 120), clouds=True, stars=False, ribbon=(150, 90, 226)),
-    dict(sky=[(0, (110, 60, 170)), (45, (230, 100, 140)), (100, (255, 190, 90))],
-         hills=[((200, 90, 120), (150, 60, 110), (255, 170, 170)),
-                ((140, 60, 120), (100, 40, 100), (230, 130, 170)),
-                ((90, 40, 100), (60, 24, 80), (190, 110, 170))],
-         bokeh=['#ffffff', '#ffe0b0'], head=((255, 255, 210), (255, 170, 50), (110, 30, 40)),
-         slot=(90, 30, 80), clouds=False, stars=False, ribbon=(40, 150, 214)),
-    dict(sky=[(0, (14, 16, 60)), (55, (40, 36, 120)), (100, (90, 60, 160))],
-         hills=[((60, 50, 130), (40, 34, 100), (130, 120, 220)),
-                ((40, 34, 100), (28, 24, 76), (110, 100, 200)),
-                ((26, 22, 70), (16, 14, 50), (90, 80, 180))],
-         bokeh=['#a0c0ff', '#ffffff'], head=((255, 255, 255), (170, 210, 255), (20, 20, 80)),
-         slot=(120, 130, 255), clouds=False, stars=True, ribbon=(236, 150, 36)),
-]
-
-
-def level_page(i):
-    p = PAGES[i]
-    svg = SVG(W, H)
-    sky(svg, p['sky'])
-    if p['stars']:
-        r = rng(300)
-        for _ in range(120):
-            svg.circle(r.uniform(0, W), r.uniform(0, 1000), r.uniform(0.8, 2.2), fill='#ffffff',
-                       opacity=r.uniform(0.3, 0.9))
-        svg.circle(664, 46, 44, fill=svg.rad([(0, '#fffbe0', 0.5), (100, '#fffbe0', 0)]))
-        svg.circle(664, 46, 27, fill='#fff6d0')
-        svg.circle(677, 37, 23, fill=hx((16, 18, 64)))
-    else:
-        rays(svg, 360, -60, 16, 0.07)
-    bokeh(svg, 400 + i, 36, 0, H, p['bokeh'])
-    if p['clouds']:
-        cloud(svg, 80, 190, 0.8, 0.7)
-        cloud(svg, 660, 560, 0.9, 0.6)
-        cloud(svg, 40, 860, 0.7, 0.55)
-    (a, b, c), (d, e, g), (h, k, m) = p['hills']
-    hill(svg, 1050, 22, 1.4, 0.5 + i, a, b, edge=c)
-    hill(svg, 1120, 18, 2.0, 2.0 + i, d, e, edge=g)
-    hill(svg, 1190, 14, 1.3, 3.5 + i, h, k, edge=m)
-    twinkles(svg, 500 + i, 16, 170, 1240, op=0.8, smax=7)
-    # heading on a ribbon
-    top, bot, edge = p['head']
-    rc = p['ribbon']
-    rib = dark(rc, 0.45)
-    svg.path(poly_path([(150, 88), (110, 88), (128, 116), (110, 144), (170, 144)]), fill=hx(dark(rc, 0.35)))
-    svg.path(poly_path([(570, 88), (610, 88), (592, 116), (610, 144), (550, 144)]), fill=hx(dark(rc, 0.35)))
-    svg.path(rrect_path(146, 62, 574, 140, 22), fill='#000000', opacity=0.2, transform='translate(0,5)')
-    svg.path(rrect_path(146, 62, 574, 140, 22), fill=hx(dark(rib, 0.2)))
-    svg.path(rrect_path(150, 66, 570, 134, 18), fill=svg.lin([(0, light(rc, 0.35)), (100, rc)]))
-    svg.path(rrect_path(162, 70, 558, 92, 10), fill='#ffffff', opacity=0.22)
-    lettering(svg, 'WORLD %d' % (i + 1), 360, 101, 42, (255, 255, 255), (255, 226, 110), dark(rc, 0.6),
-              stroke=24, out=10, gap=30, space=40, shadow=0.3, gloss=0.5)
-    # soft slots for the 4 x 5 level buttons and their star marks
-    sc = p['slot']
-    for y in GRID_Y:
-        for x in GRID_X:
-            svg.path(rrect_path(x - 64, y - 92, x + 64, y + 66, 30), fill='#ffffff', opacity=0.2)
-            svg.path(rrect_path(x - 64, y - 92, x + 64, y + 66, 30), fill='none', stroke='#ffffff',
-                     stroke_opacity=0.45, stroke_width=2.5)
-            svg.circle(x, y + 3, 50, fill=hx(sc), opacity=0.25)
-            svg.path(rrect_path(x - 58, y - 82, x + 58, y - 38, 22), fill=hx(sc), opacity=0.16)
-    return svg
-
-
-def overlay_sprite():
-    svg = SVG(W, H)
-    svg.rect(0, 0, W, H, fill=hx((18, 10, 44)), opacity=0.6)
-    r = rng(900)
-    for _ in range(14):
-        svg.circle(r.uniform(0, W), r.uniform(0, H), r.uniform(60, 160), fill='#c8b0ff', opacity=0.035)
-    g = svg.rad([(0, '#000000', 0), (55, '#000000', 0.08), (85, '#000000', 0.35), (100, '#000000', 0.6)],
-                r=72)
-    svg.rect(0, 0, W, H, fill=g)
     return svg
