@@ -17,6 +17,7 @@ using plat::IniStore;
 using plat::IniText;
 using plat::Number;
 using testing_support::TempDir;
+using namespace std::string_literals;
 
 namespace {
 
@@ -182,7 +183,7 @@ TEST(IniTextTest, TellsAWholeTextFromADamagedOneAndReadsAsFarAsItIsSound) {
       {"empty", "", true, nullptr, nullptr},
       {"byte-order mark", "\xEF\xBB\xBF[0]\nlevel=3\n", true, "3", nullptr},
       {"last line cut", "[0]\nlevel=3\n[Level]\n1=12", true, "3", nullptr},
-      {"NUL in a line", std::string("[0]\nlevel=3\n[Level]\n1=12\0\n", 25), true, "3", nullptr},
+      {"NUL in a line", "[0]\nlevel=3\n[Level]\n1=12\0\n"s, true, "3", nullptr},
       {"not ini text", "[0]\nlevel=3\ngarbage\n[Level]\n1=1\n", true, "3", nullptr},
       {"section without its bracket", "[0\nlevel=3\n", true, nullptr, nullptr},
       {"not UTF-8", "[0]\nlevel=3\n[Level]\n1=\xff\n", true, "3", nullptr},
@@ -249,7 +250,7 @@ TEST(IniStoreTest, AWriteKeepsTheOldPermissionsAndLeavesNoTemporaryFile) {
 TEST(IniStoreTest, ADamagedFileIsKeptAsideUnderANameOfItsOwnBeforeItIsReplaced) {
   TempDir dir;
   const std::string first = "[0]\nlevel=7\n[Level]\n1=12";  // cut short
-  const std::string second = std::string("[0]\nlevel=8\0", 12);
+  const std::string second = "[0]\nlevel=8\0"s;
   dir.write("s.sav.bad", "an earlier one");
   for (const std::string& old : {first, second}) {
     dir.write("s.sav", old);
