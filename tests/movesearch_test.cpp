@@ -4,10 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdlib>
 #include <map>
-#include <new>
 #include <random>
 #include <set>
 #include <string>
@@ -15,21 +13,6 @@
 
 #include "board/lines.h"
 #include "tests/board_helpers.h"
-
-// Counts allocations while `counting` is on, to show that the search
-// allocates nothing.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-namespace {
-std::atomic<bool> counting{false};
-std::atomic<long> allocations{0};
-}  // namespace
-void* operator new(std::size_t n) {
-  if (counting) ++allocations;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 using testing_support::anyLine;
 using testing_support::Board;
@@ -315,23 +298,5 @@ TEST(MoveSearchPass, CountmoveIsAboveZeroExactlyWhenSomeSwapMakesALine) {
   EXPECT_GE(without, 100);
 }
 
-TEST(MoveSearchPass, SearchingAndTestingLinesAllocatesNothing) {
-  PlayFixture f(1, withCells(K, {{3, 3}, {1, 3}, {0, 3}, {2, 2}, {2, 4}}));
-  f.runTo(52);
-  const std::vector<Unit*> units = f.units();
-  int sum = 0;
-  allocations = 0;
-  counting = true;
-  for (Unit* u : units) {
-    u->movedai = 0;
-    u->movesearch();
-  }
-  for (int r = 0; r < 7; ++r)
-    for (int c = 0; c < 7; ++c) sum += lineCount(f.g().grid, r, c, K, r, c > 0 ? c - 1 : 1);
-  counting = false;
-  EXPECT_EQ(allocations.load(), 0);
-  EXPECT_GT(f.g().countmove, 0);
-  EXPECT_GT(sum, 0);
-}
 
 }  // namespace

@@ -1,0 +1,353 @@
+// The progress and score files: what loadprogress reads, what saveprogress
+// writes, and that no crash or damaged byte ever loses or lowers progress.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/ini.h"
+#include "screens/progress.h"
+#include "tests/support.h"
+
+using testing_support::TempDir;
+using namespace std::string_literals;
+
+namespace {
+
+using Best = std::map<int64_t, int64_t>;
+
+struct Progress {
+  int64_t level;
+  Best best;
+  bool operator==(const Progress& o) const { return level == o.level && best == o.best; }
+};
+
+std::ostream& operator<<(std::ostream& os, const Progress& p) {
+  os << "level " << p.level << ",";
+  for (const auto& [n, s] : p.best) os << " " << n << "=" << s;
+  return os;
+}
+
+Best nonZero(const ScoreTable& t) {
+  Best b;
+  for (const auto& [n, s] : t.entries())
+    if (s != 0) b[n] = s;
+  return b;
+}
+
+Globals loaded(const TempDir& dir) {
+  Globals g;
+  loadprogress(g, dir.path());
+  return g;
+}
+
+Progress progressOf(const Globals& g) { return {g.level, nonZero(g.keepscore)}; }
+
+void win(Globals& g, const TempDir& dir, int64_t level, int64_t score) {
+  g.levelp = level;
+  g.score = score;
+  saveprogress(g, dir.path());
+}
+
+constexpr std::string_view kHeader =
+    "; checked file: the last line holds the length and checksum of all before it\n";
+
+std::string body(const std::string& text) {
+  if (text.rfind(kHeader, 0) != 0) return "(no header) " + text;
+  const size_t last = text.rfind('\n', text.size() - 2);
+  return text.substr(kHeader.size(), last + 1 - kHeader.size());
+}
+
+std::vector<std::string> filesIn(const TempDir& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir.path())) names.push_back(e.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Record 79 with a best score on every level.
+std::string upTo79() {
+  std::string t = "[0]\nlevel=79\n[Level]\n";
+  for (int n = 1; n <= 79; ++n) t += std::to_string(n) + "=" + std::to_string(1000 + n) + "\n";
+  return t;
+}
+
+TEST(LoadProgress, ReadsTheRecordAndTheBestScoresUpToIt) {
+  struct Case {
+    const char* name;
+    const char* savegame;  // nullptr: no such file
+    int64_t level;
+    Best best;
+  };
+  const Case cases[] = {
+      {"first run", nullptr, 0, {}},
+      {"record 3, keys 1-3 and 5", "[0]\nlevel=3\n[Level]\n1=100\n2=200\n3=300\n5=500\n", 3,
+       {{1, 100}, {2, 200}, {3, 300}}},
+      {"a key missing under the record", "[0]\nlevel=3\n[Level]\n1=100\n3=300\n", 3, {{1, 100}, {3, 300}}},
+      {"record not a number", "[0]\nlevel=many\n[Level]\n1=100\n", 0, {}},
+      {"record below 0", "[0]\nlevel=-4\n[Level]\n1=100\n", 0, {}},
+      {"record a fraction", "[0]\nlevel=2.5\n[Level]\n1=100\n2=200\n3=300\n", 2, {{1, 100}, {2, 200}}},
+      {"record far above 80", "[0]\nlevel=2000000000\n[Level]\n1=5\n1999999999=7\n2000000001=9\n",
+       2000000000, {{1, 5}, {1999999999, 7}}},
+      {"the largest record", "[0]\nlevel=9223372036854775807\n[Level]\n9223372036854775807=1\n", INT64_MAX,
+       {{INT64_MAX, 1}}},
+      {"scores that are not whole", "[0]\nlevel=4\n[Level]\n1=abc\n2=12.5\n3=-4\n4=\n", 4, {{3, -4}}},
+      {"keys that are not a level's text", "[0]\nlevel=9\n[Level]\n01=5\n+2=6\n 3 = 7\n-4=8\nx=9\n", 9,
+       {{3, 7}}},
+      {"other sections", "[level]\n1=5\n[0]\nlevel=2\n[Levels]\n2=6\n[x]\nlevel=9\n", 2, {}},
+      {"every key 1 to 81", nullptr, 81, {}},  // filled below
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    Progress want{c.level, c.best};
+    if (c.savegame) {
+      dir.write("savegame.sav", c.savegame);
+    } else if (c.level == 81) {
+      std::string t = "[0]\nlevel=81\n[Level]\n";
+      for (int n = 1; n <= 81; ++n) t += std::to_string(n) + "=" + std::to_string(n * 10) + "\n";
+      dir.write("savegame.sav", t);
+      for (int n = 1; n <= 81; ++n) want.best[n] = n * 10;
+    }
+    const std::vector<std::string> before = filesIn(dir);
+    const Globals g = loaded(dir);
+    EXPECT_EQ(progressOf(g), want) << c.name;
+    EXPECT_EQ(g.highscore, 0) << c.name;
+    EXPECT_EQ(filesIn(dir), before) << c.name << ": loading writes nothing";
+  }
+}
+
+TEST(LoadProgress, TheScoreFileIsReadAndChangesNothingElse) {
+  struct Case {
+    const char* scores;
+    int64_t highscore;
+  };
+  const Case cases[] = {{nullptr, 0},         {"[0]\nhighscore=500\n", 500}, {"[0]\nhighscore=1.5\n", 1},
+                        {"[0]\nhighscore=x\n", 0}, {"[0]\nlevel=80\n", 0},       {"\xEF\xBB\xBF\0\xff", 0}};
+  for (const Case& c : cases) {
+    TempDir dir;
+    dir.write("savegame.sav", "[0]\nlevel=2\n[Level]\n1=10\n2=20\n");
+    if (c.scores) dir.write("scores.ini", c.scores);
+    const Globals g = loaded(dir);
+    EXPECT_EQ(g.highscore, c.highscore) << (c.scores ? c.scores : "none");
+    EXPECT_EQ(progressOf(g), (Progress{2, {{1, 10}, {2, 20}}}));
+  }
+}
+
+TEST(SaveProgress, WritesTheRecordOnAFirstWinAndABestScoreOnlyWhenItIsBetter) {
+  struct Win {
+    int64_t level, score;
+  };
+  struct Case {
+    const char* name;
+    std::optional<std::string> before;
+    std::vector<Win> wins;
+    std::optional<std::string> after;  // the written lines; nullopt: the file untouched
+    Progress progress;
+    bool keptAside = false;
+  };
+  const std::string one = "[0]\nlevel=1\n[Level]\n1=1800\n";
+  const std::string cut = "[0]\nlevel=2\n[Level]\n1=5\n2=6";
+  const Case cases[] = {
+      {"first win after a fresh start", std::nullopt, {{1, 1800}}, one, {1, {{1, 1800}}}},
+      {"a score of 0 is written with the record", std::nullopt, {{1, 0}}, "[0]\nlevel=1\n[Level]\n1=0\n", {1, {}}},
+      {"replay with the same score", one, {{1, 1800}}, std::nullopt, {1, {{1, 1800}}}},
+      {"replay with a lower score", one, {{1, 1799}}, std::nullopt, {1, {{1, 1800}}}},
+      {"replay one point higher", one, {{1, 1801}}, "[0]\nlevel=1\n[Level]\n1=1801\n", {1, {{1, 1801}}}},
+      {"a level under the record without a key", "[0]\nlevel=2\n", {{1, 7}}, "[0]\nlevel=2\n[Level]\n1=7\n",
+       {2, {{1, 7}}}},
+      {"the 64-bit record and score",
+       "[0]\nlevel=9223372036854775806\n",
+       {{INT64_MAX, INT64_MAX}},
+       "[0]\nlevel=9223372036854775807\n[Level]\n9223372036854775807=9223372036854775807\n",
+       {INT64_MAX, {{INT64_MAX, INT64_MAX}}}},
+      {"other sections and keys keep their order and text",
+       "; by hand\n[other]\nname = x y\n[0]\nlevel=2\n\n; scores\n[Level]\n1 = 5\n2=6\n[tail]\nz=1\n",
+       {{3, 700}, {1, 6}},
+       "; by hand\n[other]\nname = x y\n[0]\nlevel=3\n\n; scores\n[Level]\n1=6\n2=6\n3=700\n[tail]\nz=1\n",
+       {3, {{1, 6}, {2, 6}, {3, 700}}}},
+      {"a file cut short is kept aside", cut, {{3, 7}}, "[0]\nlevel=3\n[Level]\n1=5\n3=7\n",
+       {3, {{1, 5}, {3, 7}}}, true},
+      {"a file cut short, no better score: nothing written", cut, {{1, 5}}, std::nullopt, {2, {{1, 5}}}},
+      {"a fractional record is kept aside and written whole", "[0]\nlevel=2.5\n[Level]\n1=5\n2=6\n",
+       {{1, 9}}, "[0]\nlevel=2\n[Level]\n1=9\n2=6\n", {2, {{1, 9}, {2, 6}}}, true},
+      {"a record that is no number is kept aside", "[0]\nlevel=lots\n[Level]\n1=5\n", {{1, 3}},
+       "[0]\nlevel=1\n[Level]\n1=3\n", {1, {{1, 3}}}, true},
+      {"a record below 0 is kept aside", "[0]\nlevel=-3\n", {{1, 3}}, "[0]\nlevel=1\n[Level]\n1=3\n",
+       {1, {{1, 3}}}, true},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    if (c.before) dir.write("savegame.sav", *c.before);
+    Globals g = loaded(dir);
+    for (const Win& w : c.wins) win(g, dir, w.level, w.score);
+    const std::string text = dir.read("savegame.sav");
+    if (c.after) {
+      EXPECT_EQ(body(text), *c.after) << c.name;
+    } else {
+      EXPECT_EQ(text, c.before.value_or("")) << c.name;
+    }
+    EXPECT_EQ(progressOf(g), c.progress) << c.name;
+    EXPECT_EQ(progressOf(loaded(dir)), c.progress) << c.name << ": the next start";
+    EXPECT_EQ(std::filesystem::exists(dir.file("savegame.sav.bad")), c.keptAside) << c.name;
+    if (c.keptAside) {
+      EXPECT_EQ(dir.read("savegame.sav.bad"), *c.before) << c.name;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.file("savegame.sav.bad2"))) << c.name;
+  }
+}
+
+TEST(SaveProgress, WinsOn80And81AndTheNextStartReadsEveryLevel) {
+  TempDir dir;
+  dir.write("savegame.sav", upTo79());
+  Globals g = loaded(dir);
+  win(g, dir, 80, 5000);
+  EXPECT_EQ(plat::IniStore(dir.file("savegame.sav")).number("0", "level").value, 80);
+  win(g, dir, 81, 6000);
+  const Globals next = loaded(dir);
+  EXPECT_EQ(next.level, 81);
+  EXPECT_EQ(next.keepscore.entries().size(), 81u);
+  EXPECT_EQ(next.keepscore[80], 5000);
+  EXPECT_EQ(next.keepscore[81], 6000);
+  EXPECT_EQ(progressOf(next), progressOf(g));
+}
+
+// The calls one save makes, by name, in order.
+std::vector<std::string> callsOfASave(const std::string& before) {
+  TempDir dir;
+  dir.write("savegame.sav", before);
+  std::vector<std::string> calls;
+  plat::setIniIoHook([&](const char* call) {
+    calls.push_back(call);
+    return 0;
+  });
+  Globals g = loaded(dir);
+  win(g, dir, 3, 777);
+  plat::setIniIoHook(nullptr);
+  return calls;
+}
+
+const std::string kSoundOld = "[0]\nlevel=2\n[Level]\n1=100\n2=200\n";
+const std::string kDamagedOld = "[0]\nlevel=2\n[Level]\n1=100\n2=200\n3=30\0\n"s;
+
+TEST(SaveProgressFaults, AFailingCallAtAnyPointLeavesTheOldFileAndTheGameGoesOn) {
+  for (const std::string& before : {kSoundOld, kDamagedOld}) {
+    const std::vector<std::string> calls = callsOfASave(before);
+    const size_t rename = std::find(calls.begin(), calls.end(), "rename") - calls.begin();
+    ASSERT_LT(rename, calls.size());
+    for (size_t k = 0; k < calls.size(); ++k) {
+      TempDir dir;
+      dir.write("savegame.sav", before);
+      Globals g = loaded(dir);
+      const Progress old = progressOf(g);
+      size_t n = 0;
+      plat::setIniIoHook([&](const char*) { return n++ == k ? EIO : 0; });
+      testing::internal::CaptureStderr();
+      win(g, dir, 3, 777);
+      const std::string log = testing::internal::GetCapturedStderr();
+      plat::setIniIoHook(nullptr);
+      const std::string at = "failing " + calls[k] + " (call " + std::to_string(k) + ")";
+      EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << at << log;
+      EXPECT_EQ(g.level, 3) << at;
+      EXPECT_EQ(g.keepscore[3], 777) << at;
+      for (const std::string& name : filesIn(dir))
+        EXPECT_TRUE(name == "savegame.sav" || name.rfind("savegame.sav.bad", 0) == 0) << at << ": " << name;
+      if (k < rename + 1) {
+        EXPECT_EQ(dir.read("savegame.sav"), before) << at;
+        EXPECT_EQ(progressOf(loaded(dir)), old) << at;
+      } else {
+        EXPECT_EQ(progressOf(loaded(dir)), progressOf(g)) << at;
+      }
+    }
+  }
+}
+
+TEST(SaveProgressFaults, AProcessKilledAtAnyPointLeavesTheOldProgressOrTheNewWhole) {
+  for (const std::string& before : {kSoundOld, kDamagedOld}) {
+    const size_t calls = callsOfASave(before).size();
+    for (size_t k = 0; k <= calls; ++k) {
+      TempDir dir;
+      dir.write("savegame.sav", before);
+      Globals g = loaded(dir);
+      const Progress old = progressOf(g);
+      Progress won = old;
+      won.level = 3;
+      won.best[3] = 777;
+      const pid_t pid = ::fork();
+      ASSERT_GE(pid, 0);
+      if (pid == 0) {
+        size_t n = 0;
+        plat::setIniIoHook([&](const char*) {
+          if (n++ == k) ::_exit(0);
+          return 0;
+        });
+        win(g, dir, 3, 777);
+        ::_exit(0);
+      }
+      int status = 0;
+      ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+      ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+      const std::string at = "killed before call " + std::to_string(k);
+      const Progress now = progressOf(loaded(dir));
+      EXPECT_TRUE(now == old || now == won) << at << ": " << now;
+      const bool aside = std::filesystem::exists(dir.file("savegame.sav.bad"));
+      if (aside) {
+        EXPECT_EQ(dir.read("savegame.sav.bad"), before) << at;
+      }
+      if (now == old) {
+        EXPECT_EQ(dir.read("savegame.sav"), before) << at;
+      } else {
+        EXPECT_EQ(plat::IniStore(dir.file("savegame.sav")).state(), plat::IniStore::State::kSound) << at;
+        EXPECT_EQ(aside, before == kDamagedOld) << at;
+      }
+    }
+  }
+}
+
+TEST(SaveProgressDamage, EveryCutAndEveryChangedByteIsSeenAsDamage) {
+  TempDir made;
+  made.write("savegame.sav", "[other]\nname=x\n");
+  Globals g = loaded(made);
+  win(g, made, 1, 1500);
+  win(g, made, 2, 123456);
+  win(g, made, 3, 98765);
+  const std::string whole = made.read("savegame.sav");
+  const Progress full = progressOf(g);
+  ASSERT_EQ(plat::IniStore(made.file("savegame.sav")).state(), plat::IniStore::State::kSound);
+
+  TempDir dir;
+  const std::string path = dir.file("savegame.sav");
+  for (size_t cut = 0; cut < whole.size(); ++cut) {
+    const std::string part = whole.substr(0, cut);
+    dir.write("savegame.sav", part);
+    EXPECT_TRUE(plat::IniStore(path).damaged()) << "cut at " << cut;
+    Globals h = loaded(dir);
+    // Whatever is read is what was written: no number from a line cut short.
+    EXPECT_TRUE(h.level == 0 || h.level == full.level) << "cut at " << cut;
+    for (const auto& [n, s] : nonZero(h.keepscore)) EXPECT_EQ(s, full.best.at(n)) << "cut at " << cut;
+    // The next save keeps the cut file aside before it writes.
+    win(h, dir, 1, 1501);
+    EXPECT_EQ(dir.read("savegame.sav.bad"), part) << "cut at " << cut;
+    std::filesystem::remove(dir.file("savegame.sav.bad"));
+  }
+  for (size_t i = 0; i < whole.size(); ++i) {
+    std::vector<char> bytes = {'\0', '\n', '['};
+    for (int bit = 0; bit < 8; ++bit) bytes.push_back(static_cast<char>(whole[i] ^ (1 << bit)));
+    for (char b : bytes) {
+      if (b == whole[i]) continue;
+      std::string changed = whole;
+      changed[i] = b;
+      dir.write("savegame.sav", changed);
+      EXPECT_TRUE(plat::IniStore(path).damaged()) << "byte " << i << " set to " << int(b);
+      EXPECT_GE(loaded(dir).level, 0);
+    }
+  }
+}
+
+}  // namespace
