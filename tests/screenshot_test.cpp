@@ -139,3 +139,83 @@ TEST(Screenshots, BlastWithLightningAndStars) {
   p.runTo(p.frame() + 3);
   expectLooksLike(p, "blast");
 }
+
+namespace {
+
+// The progress file of `won` levels, level d with the best score `best(d)`.
+std::string progress(int won, int64_t (*best)(int)) {
+  std::string text = "[0]\nlevel=" + std::to_string(won) + "\n[Level]\n";
+  for (int d = 1; d <= won; ++d) text += std::to_string(d) + "=" + std::to_string(best(d)) + "\n";
+  return text;
+}
+
+SessionOptions startOptions() {
+  SessionOptions o;
+  o.entropy = false;
+  o.seed = 7;
+  return o;
+}
+
+TEST(Screenshots, StartScreenAndItsPressedButton) {
+  SdlPlay p(startOptions(), {});
+  ASSERT_TRUE(p.ok) << p.error;
+  p.runTo(2);
+  expectLooksLike(p, "start");
+}
+
+TEST(Screenshots, LevelPages) {
+  struct Case {
+    const char* name;
+    int won;
+    int64_t (*best)(int);
+    int page;
+  };
+  // Five won with one, two, three, two and no stars (a missing best score).
+  const Case cases[] = {
+      {"levels_none", 0, nullptr, 1},
+      {"levels_five", 5,
+       [](int d) -> int64_t {
+         const int64_t bands[] = {0, 250, 500, 750, 500, 0};
+         return d == 5 ? 0 : 1500 + bands[d] * d;
+       },
+       1},
+      {"levels_all_page4", 80, [](int d) -> int64_t { return 1500 + 250 * d + (d % 3) * 250 * d; },
+       4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SdlPlay p(startOptions(), c.won ? std::vector<std::pair<std::string, std::string>>{
+                                          {"savegame.sav", progress(c.won, c.best)}}
+                                    : std::vector<std::pair<std::string, std::string>>{});
+    ASSERT_TRUE(p.ok) << p.error;
+    p.tap(360, 900);
+    for (int i = 1; i < c.page; ++i) {
+      p.runTo(p.frame() + 12);
+      p.tap(600, 1085);
+    }
+    p.runTo(p.frame() + 14);
+    expectLooksLike(p, c.name);
+  }
+}
+
+TEST(Screenshots, PauseWinAndLossOverlays) {
+  {
+    SdlPlay p(1, quietBoard(), {}, 7);
+    ASSERT_TRUE(p.ok) << p.error;
+    p.runTo(60);
+    p.tap(650, 1070);
+    expectLooksLike(p, "overlay_pause");
+  }
+  for (const auto& [name, score] : {std::pair{"overlay_win3", int64_t{3990}},
+                                    std::pair{"overlay_loss", int64_t{420}}}) {
+    SdlPlay p(1, quietBoard(), {}, 7);
+    ASSERT_TRUE(p.ok) << p.error;
+    p.runTo(59);
+    p.g().score = score;
+    p.g().time = 0;
+    p.runTo(62);
+    expectLooksLike(p, name);
+  }
+}
+
+}  // namespace

@@ -17,9 +17,27 @@
 
 namespace testing_support {
 
+// The options that start `level` on a scripted board.
+inline SessionOptions levelOptions(int64_t level, const Board& board, std::vector<int> refill,
+                                   uint64_t seed) {
+  SessionOptions so;
+  so.seed = seed;
+  so.entropy = false;
+  so.level = level;
+  so.kinds = fillOrder(board);
+  so.kinds.insert(so.kinds.end(), refill.begin(), refill.end());
+  return so;
+}
+
 class SdlPlay {
  public:
   SdlPlay(int level, const Board& board, std::vector<int> refill = {}, uint64_t seed = 1,
+          const char* audioDriver = "dummy")
+      : SdlPlay(levelOptions(level, board, std::move(refill), seed), {}, audioDriver) {}
+
+  // Any start (level 0: the start screen), with files written into the data
+  // folder first.
+  SdlPlay(const SessionOptions& so, const std::vector<std::pair<std::string, std::string>>& files,
           const char* audioDriver = "dummy") {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
@@ -31,12 +49,7 @@ class SdlPlay {
     o.offscreen = true;
     o.softwareRenderer = true;
     o.windowHeight = 1280;
-    SessionOptions so;
-    so.seed = seed;
-    so.entropy = false;
-    so.level = level;
-    so.kinds = fillOrder(board);
-    so.kinds.insert(so.kinds.end(), refill.begin(), refill.end());
+    for (const auto& [name, text] : files) dir.write(name, text);
     const auto open = [&](const plat::SpriteTable& t, plat::Services* out, std::string* err) {
       if (!sdl.init(o, t, err)) return false;
       *out = sdl.services();
@@ -52,6 +65,13 @@ class SdlPlay {
   int64_t frame() const { return rt->frame() - base; }
   void runTo(int64_t f) {
     while (frame() < f) rt->runFrame();
+  }
+  // A press and release at a room point, a frame apart.
+  void tap(double x, double y) {
+    rt->pointerDown(x, y);
+    rt->runFrame();
+    rt->pointerUp();
+    rt->runFrame();
   }
   Globals& g() { return game->g; }
 
