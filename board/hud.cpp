@@ -45,6 +45,18 @@ int tileFrame(int level) {
   return ((level - 1) / 10) % 4;
 }
 
+namespace {
+// A rebuild lays its tiles where the last fill's lie: the new one replaces
+// the old, which it would hide anyway, so the board keeps 49 tiles.
+void replaceTileUnder(plat::Instance& fresh) {
+  auto older = [&](plat::Instance& t) {
+    if (&t != &fresh && t.x == fresh.x && t.y == fresh.y) t.destroy();
+  };
+  fresh.rt().forEach<Tile>(older);
+  fresh.rt().forEach<Tile2>(older);
+}
+}  // namespace
+
 Tile::Tile() {
   bind(plat::kCreate, &Tile::inittile);
   depth = 10;
@@ -52,6 +64,7 @@ Tile::Tile() {
 
 void Tile::inittile() {
   Globals& G = g();
+  replaceTileUnder(*this);
   G.tile += 1;
   setSprite(art().tile);
   setAnimationSpeed(0);
@@ -68,6 +81,7 @@ Tile2::Tile2() {
 }
 
 void Tile2::inittile2() {
+  replaceTileUnder(*this);
   setSprite(art().tile2);
   setAnimationSpeed(0);
   setFrame(tileFrame(g().levelp));

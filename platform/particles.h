@@ -77,6 +77,9 @@ class Particles {
 
 template <class Awake>
 void Particles::update(Awake awake) {
+  constexpr double kDeg = 3.14159265358979323846 / 180.0;
+  int lastType = -1;
+  double gx = 0, gy = 0;  // the last type's gravity as a velocity change
   for (size_t i = 0; i < systems_.size(); ++i) {
     if (!systemLive_[i]) continue;
     ParticleSystem& s = systems_[i];
@@ -84,16 +87,18 @@ void Particles::update(Awake awake) {
     size_t out = 0;
     for (size_t k = 0; k < s.particles.size(); ++k) {
       Particle p = s.particles[k];
-      const ParticleType& t = types_[p.type];
       p.age += 1;
       if (p.age >= p.life) continue;
       p.x += p.vx;
       p.y += p.vy;
-      if (t.gravity != 0) {
-        constexpr double kDeg = 3.14159265358979323846 / 180.0;
-        p.vx += t.gravity * std::cos(t.gravityDirection * kDeg);
-        p.vy -= t.gravity * std::sin(t.gravityDirection * kDeg);
+      if (p.type != lastType) {
+        const ParticleType& t = types_[p.type];
+        lastType = p.type;
+        gx = t.gravity * std::cos(t.gravityDirection * kDeg);
+        gy = -t.gravity * std::sin(t.gravityDirection * kDeg);
       }
+      p.vx += gx;
+      p.vy += gy;
       s.particles[out++] = p;
     }
     s.particles.resize(out);

@@ -458,19 +458,54 @@ void Runtime::drawPhase() {
   const RoomDef& def = rooms_[room_];
   if (def.background != kNoSprite) g.drawSprite(def.background, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 1);
 
-  drawList_.clear();
-  for (auto& i : instances_)
-    if (i->alive_ && i->active_ && i->visible) drawList_.push_back({i->depth, i->serial_, i.get(), -1});
+  // The draw order: larger depth first, then creation. Instances are kept in
+  // creation order and the few particle systems are put in among them by
+  // their serials; a counting sort over the handful of depths in use then
+  // keeps that order within each depth. The lists are kept between frames.
+  drawItems_.clear();
+  systemItems_.clear();
   for (int id : particles_.systems()) {
     const ParticleSystem* s = particles_.system(id);
     if (s->particles.empty() || !ownerAwake(s->owner)) continue;
-    drawList_.push_back({s->depth, s->serial, nullptr, id});
+    systemItems_.push_back({s->depth, s->serial, nullptr, id});
   }
-  // Serials are unique, so a plain sort gives the one order.
-  std::sort(drawList_.begin(), drawList_.end(), [](const DrawItem& a, const DrawItem& b) {
-    if (a.depth != b.depth) return a.depth > b.depth;
-    return a.serial < b.serial;
-  });
+  std::sort(systemItems_.begin(), systemItems_.end(),
+            [](const DrawItem& a, const DrawItem& b) { return a.serial < b.serial; });
+  size_t nextSystem = 0;
+  for (auto& i : instances_) {
+    for (; nextSystem < systemItems_.size() && systemItems_[nextSystem].serial < i->serial_;
+         ++nextSystem)
+      drawItems_.push_back(systemItems_[nextSystem]);
+    if (i->alive_ && i->active_ && i->visible)
+      drawItems_.push_back({i->depth, i->serial_, i.get(), -1});
+  }
+  for (; nextSystem < systemItems_.size(); ++nextSystem)
+    drawItems_.push_back(systemItems_[nextSystem]);
+  depths_.clear();
+  for (const DrawItem& it : drawItems_) {
+    auto d = std::find_if(depths_.begin(), depths_.end(),
+                          [&](const std::pair<int, size_t>& p) { return p.first == it.depth; });
+    if (d == depths_.end())
+      depths_.push_back({it.depth, 1});
+    else
+      d->second += 1;
+  }
+  std::sort(depths_.begin(), depths_.end(),
+            [](const std::pair<int, size_t>& a, const std::pair<int, size_t>& b) {
+              return a.first > b.first;
+            });
+  size_t start = 0;
+  for (auto& d : depths_) {
+    const size_t n = d.second;
+    d.second = start;  // now where this depth's items begin
+    start += n;
+  }
+  drawList_.resize(drawItems_.size());
+  for (const DrawItem& it : drawItems_) {
+    auto d = std::find_if(depths_.begin(), depths_.end(),
+                          [&](const std::pair<int, size_t>& p) { return p.first == it.depth; });
+    drawList_[d->second++] = it;
+  }
   // Handlers may make or free particle systems and instances meanwhile, so
   // systems are looked up by id and checked again as they come.
   for (size_t k = 0; k < drawList_.size(); ++k) {

@@ -342,7 +342,9 @@ class Runtime {
   bool stopFrame_ = false;
   Pointer pointer_;
   std::vector<void*> contexts_;
-  std::vector<DrawItem> drawList_;  // kept between frames
+  // The draw phase's working lists, kept between frames.
+  std::vector<DrawItem> drawList_, drawItems_, systemItems_;
+  std::vector<std::pair<int, size_t>> depths_;  // a depth and its count, then its start
 };
 
 }  // namespace plat

@@ -337,20 +337,23 @@ TEST(CellTiles, EachRebuildLaysAnotherFillWithTheCheckerboardTurned) {
   const Board stuck = stuckBoard();
   // The rebuild draws the same stuck board again, so a second rebuild follows.
   PlayFixture f(41, stuck, testing_support::fillOrder(stuck));
+  ASSERT_TRUE(f.runUntil([&] { return f.g().tile == 49 && f.g().gamestart == 1; }, 600));
+  const bool firstAt00 = tilesAt(f, 0, 0)[0].second;
+  EXPECT_FALSE(firstAt00);
   ASSERT_TRUE(f.runUntil([&] { return f.g().tile == 98 && f.g().gamestart == 1; }, 600));
-  EXPECT_EQ(f.rt->count<Tile>() + f.rt->count<Tile2>(), 98);
+  // Each new tile replaces the one it covers: one tile a cell, of the other
+  // design than the last fill's.
+  EXPECT_EQ(f.rt->count<Tile>() + f.rt->count<Tile2>(), 49);
   for (int r = 0; r < 7; ++r)
     for (int c = 0; c < 7; ++c) {
       const auto here = tilesAt(f, r, c);
-      ASSERT_EQ(here.size(), 2u);
-      EXPECT_NE(here[0].second, here[1].second) << r << "," << c;
+      ASSERT_EQ(here.size(), 1u);
+      EXPECT_EQ(here[0].second, (r + c) % 2 == 0) << r << "," << c;
     }
-  EXPECT_FALSE(tilesAt(f, 0, 0)[0].second);
-  EXPECT_TRUE(tilesAt(f, 0, 0)[1].second);
 
   ASSERT_TRUE(f.runUntil([&] { return f.g().tile == 147 && f.g().gamestart == 1; }, 600));
-  EXPECT_EQ(f.rt->count<Tile>() + f.rt->count<Tile2>(), 147);
-  EXPECT_FALSE(tilesAt(f, 0, 0).back().second);
+  EXPECT_EQ(f.rt->count<Tile>() + f.rt->count<Tile2>(), 49);
+  EXPECT_FALSE(tilesAt(f, 0, 0)[0].second);
 }
 
 TEST(FloatingScore, PauseFreezesItWhereItStoodAndResumeFinishesItsFifteenFrames) {
