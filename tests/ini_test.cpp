@@ -194,10 +194,8 @@ TEST(IniTextTest, TellsAWholeTextFromADamagedOneAndReadsAsFarAsItIsSound) {
   for (const Case& c : cases) {
     const IniText t = IniText::parse(c.text);
     EXPECT_EQ(t.damaged(), c.damaged) << c.name;
-    const std::string* level = t.value("0", "level");
-    const std::string* one = t.value("Level", "1");
-    EXPECT_EQ(level ? *level : "-", c.level ? c.level : "-") << c.name;
-    EXPECT_EQ(one ? *one : "-", c.one ? c.one : "-") << c.name;
+    EXPECT_EQ(t.value("0", "level").value_or("-"), c.level ? c.level : "-") << c.name;
+    EXPECT_EQ(t.value("Level", "1").value_or("-"), c.one ? c.one : "-") << c.name;
   }
 }
 
