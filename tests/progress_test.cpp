@@ -111,6 +111,7 @@ TEST(LoadProgress, ReadsTheRecordAndTheBestScoresUpToIt) {
     const std::vector<std::string> before = filesIn(dir);
     const Globals g = loaded(dir);
     EXPECT_EQ(progressOf(g), want) << c.name;
+    EXPECT_LE(g.keepscore.entries().size(), 81u) << c.name << ": only the levels with a key";
     EXPECT_EQ(g.highscore, 0) << c.name;
     EXPECT_EQ(filesIn(dir), before) << c.name << ": loading writes nothing";
   }
