@@ -29,10 +29,10 @@ Number readNumber(std::string_view text);
 // A text this code writes starts with a header line and ends with a check
 // line holding the length and a CRC-32 of everything before it. A text with
 // neither (written by hand, or by an older build) reads as it stands. A text
-// that is cut short, fails its check, holds a line that is not ini text or
-// a byte it does not take (a NUL, a control byte, a byte-order mark, bytes
-// that are not UTF-8) is damaged: it is read up to its first unsound line,
-// and a last line without its line end is never read.
+// that is empty or cut short, fails its check, or holds a line that is not
+// ini text or a byte it does not take (a NUL, a control byte, a byte-order
+// mark, bytes that are not UTF-8) is damaged: it is read up to its first
+// unsound line, and a last line without its line end is never read.
 class IniText {
  public:
   // One key as it stands, viewing the text's own storage: valid until the
