@@ -30,7 +30,9 @@ std::string checkInput(const uint8_t* data, size_t size, const std::string& dir)
   const int64_t v = INT64_MIN + static_cast<int64_t>(size);
   for (const auto& e : doc.entries()) {
     if (!plat::IniText::validName(e.section) || !plat::IniText::validName(e.key)) continue;
-    if (!doc.setNumber(e.section, e.key, v)) return "a valid name was refused";
+    const std::string section(e.section), key(e.key);
+    if (!doc.setNumber(section, key, v)) return "a valid name was refused";
+    if (!sameNumber(doc.number(section, key), {plat::Number::kWhole, v})) return "a number did not read back";
     break;
   }
   if (!doc.setNumber("fuzz", "key", INT64_MAX)) return "a valid name was refused";

@@ -171,18 +171,37 @@ Number readNumber(std::string_view t) {
 
 // ---------------------------------------------------------------- IniText
 
-std::string IniText::indexKey(std::string_view section, std::string_view key) {
-  std::string k;
-  k.reserve(section.size() + key.size() + 1);
-  k.append(section).append(1, '\n').append(key);
-  return k;
+uint64_t IniText::hashOf(uint32_t section, std::string_view key) {
+  return std::hash<std::string_view>()(key) ^ (section * 0x9E3779B97F4A7C15ull);
 }
 
-void IniText::reindex() {
-  index_.clear();
-  index_.reserve(lines_.size());
-  for (size_t i = 0; i < lines_.size(); ++i)
-    if (lines_[i].kind == Line::kEntry) index_.emplace(indexKey(lines_[i].section, lines_[i].key), i);
+uint32_t IniText::sectionId(std::string_view name) {
+  const auto it = sectionIds_.find(name);
+  if (it != sectionIds_.end()) return it->second;
+  const auto id = static_cast<uint32_t>(sections_.size());
+  sections_.emplace_back(name);
+  sectionIds_.emplace(sections_.back(), id);
+  return id;
+}
+
+size_t IniText::find(std::string_view section, std::string_view key) const {
+  const auto s = sectionIds_.find(section);
+  if (s == sectionIds_.end()) return kNoLine;
+  const auto matches = [&](size_t line) { return lines_[line].section == s->second && lines_[line].key() == key; };
+  const auto it = index_.find(hashOf(s->second, key));
+  if (it == index_.end()) return kNoLine;
+  if (matches(it->second)) return it->second;
+  for (size_t line : collided_)
+    if (matches(line)) return line;
+  return kNoLine;
+}
+
+// Indexes an entry line unless an earlier line already holds its key.
+void IniText::addToIndex(size_t line) {
+  const Line& l = lines_[line];
+  const auto [it, added] = index_.emplace(hashOf(l.section, l.key()), line);
+  if (added || find(sections_[l.section], l.key()) != kNoLine) return;
+  collided_.push_back(line);  // another key with the same hash
 }
 
 IniText IniText::parse(std::string_view bytes) {
@@ -230,39 +249,45 @@ IniText IniText::parse(std::string_view bytes) {
     doc.damaged_ = true;
   }
 
-  std::string section;
+  uint32_t section = 0;
   doc.lines_.reserve(last - first);
+  doc.index_.reserve(last - first);
   for (size_t i = first; i < last; ++i) {
-    std::string_view s = spans[i].text;
+    const std::string_view raw = spans[i].text;
+    std::string_view s = raw;
     if (!s.empty() && s.back() == '\r') s.remove_suffix(1);
-    Line line;
     const std::string_view t = trim(s);
+    Line line;
     bool sound = takenText(s);
     if (!sound || t.empty() || t[0] == ';' || t[0] == '#') {
       line.kind = Line::kOther;
     } else if (t[0] == '[') {
       const std::string_view name = t.size() >= 2 && t.back() == ']' ? trim(t.substr(1, t.size() - 2)) : "";
       sound = !name.empty() && name.find_first_of("[]") == std::string_view::npos;
+      if (sound) section = doc.sectionId(name);
       line.kind = Line::kSection;
-      section = name;
-      line.section = section;
     } else {
       const size_t eq = t.find('=');
       const std::string_view key = eq == std::string_view::npos ? "" : trim(t.substr(0, eq));
       sound = !key.empty();
-      line.kind = Line::kEntry;
-      line.section = section;
-      line.key = key;
-      if (sound) line.value = trim(t.substr(eq + 1));
+      if (sound) {
+        const std::string_view value = trim(t.substr(eq + 1));
+        line.kind = Line::kEntry;
+        line.keyAt = static_cast<uint32_t>(key.data() - raw.data());
+        line.keyLen = static_cast<uint32_t>(key.size());
+        line.valueAt = static_cast<uint32_t>(value.data() - raw.data());
+        line.valueLen = static_cast<uint32_t>(value.size());
+      }
     }
     if (!sound) {
       doc.damaged_ = true;  // read no further than the first line that is not ini text
       break;
     }
-    line.text = spans[i].text;
+    line.section = section;
+    line.text = raw;
     doc.lines_.push_back(std::move(line));
+    if (doc.lines_.back().kind == Line::kEntry) doc.addToIndex(doc.lines_.size() - 1);
   }
-  doc.reindex();
   return doc;
 }
 
@@ -277,17 +302,14 @@ std::string IniText::serialize() const {
   return out;
 }
 
-bool IniText::has(std::string_view section, std::string_view key) const {
-  return value(section, key) != nullptr;
-}
-
-const std::string* IniText::value(std::string_view section, std::string_view key) const {
-  const auto it = index_.find(indexKey(section, key));
-  return it == index_.end() ? nullptr : &lines_[it->second].value;
+std::optional<std::string_view> IniText::value(std::string_view section, std::string_view key) const {
+  const size_t line = find(section, key);
+  if (line == kNoLine) return std::nullopt;
+  return lines_[line].value();
 }
 
 Number IniText::number(std::string_view section, std::string_view key) const {
-  const std::string* v = value(section, key);
+  const auto v = value(section, key);
   return v ? readNumber(*v) : Number{};
 }
 
@@ -295,7 +317,7 @@ std::vector<IniText::Entry> IniText::entries() const {
   std::vector<Entry> out;
   out.reserve(index_.size());
   for (const Line& l : lines_)
-    if (l.kind == Line::kEntry) out.push_back({l.section, l.key, l.value});
+    if (l.kind == Line::kEntry) out.push_back({sections_[l.section], l.key(), l.value()});
   return out;
 }
 
@@ -306,41 +328,45 @@ bool IniText::validName(std::string_view name) {
 
 bool IniText::setNumber(std::string_view section, std::string_view key, int64_t value) {
   if (!validName(section) || !validName(key)) return false;
-  const std::string text = decimal(value);
-  const auto it = index_.find(indexKey(section, key));
-  if (it != index_.end()) {
-    Line& l = lines_[it->second];
-    l.value = text;
-    l.text = l.key + "=" + text;
+  Line entry;
+  entry.kind = Line::kEntry;
+  entry.text.append(key).append(1, '=').append(decimal(value));
+  entry.keyLen = static_cast<uint32_t>(key.size());
+  entry.valueAt = entry.keyLen + 1;
+  entry.valueLen = static_cast<uint32_t>(entry.text.size()) - entry.valueAt;
+  const size_t existing = find(section, key);
+  if (existing != kNoLine) {
+    entry.section = lines_[existing].section;
+    lines_[existing] = std::move(entry);
     return true;
   }
   // After the last key of the section's first block, or right after its
   // header when it has none; a new section goes at the end.
-  size_t at = lines_.size();
-  bool found = false;
-  for (size_t i = 0; i < lines_.size() && !found; ++i) {
-    if (lines_[i].kind != Line::kSection || lines_[i].section != section) continue;
-    found = true;
+  const auto known = sectionIds_.find(section);
+  size_t at = kNoLine;
+  for (size_t i = 0; known != sectionIds_.end() && i < lines_.size() && at == kNoLine; ++i) {
+    if (lines_[i].kind != Line::kSection || lines_[i].section != known->second) continue;
     at = i + 1;
     for (size_t j = i + 1; j < lines_.size() && lines_[j].kind != Line::kSection; ++j)
       if (lines_[j].kind == Line::kEntry) at = j + 1;
   }
-  if (!found) {
+  entry.section = sectionId(section);
+  if (at == kNoLine) {
     Line head;
     head.kind = Line::kSection;
-    head.section = section;
-    head.text = "[" + head.section + "]";
+    head.section = entry.section;
+    head.text.append(1, '[').append(section).append(1, ']');
     lines_.push_back(std::move(head));
     at = lines_.size();
   }
-  Line entry;
-  entry.kind = Line::kEntry;
-  entry.section = section;
-  entry.key = key;
-  entry.value = text;
-  entry.text = entry.key + "=" + text;
+  if (at < lines_.size()) {
+    for (auto& [h, line] : index_)
+      if (line >= at) ++line;
+    for (size_t& line : collided_)
+      if (line >= at) ++line;
+  }
   lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), std::move(entry));
-  reindex();
+  addToIndex(at);
   return true;
 }
 
@@ -399,11 +425,10 @@ IniStore::~IniStore() {
 }
 
 bool IniStore::setNumber(std::string_view section, std::string_view key, int64_t value) {
-  const std::string* old = text_.value(section, key);
-  const std::string before = old ? *old : std::string();
-  const bool existed = old != nullptr;
+  const auto old = text_.value(section, key);
+  const std::string before(old.value_or(""));
   if (!text_.setNumber(section, key, value)) return false;
-  if (!existed || *text_.value(section, key) != before) dirty_ = true;
+  if (!old || *text_.value(section, key) != before) dirty_ = true;
   return true;
 }
 

@@ -3,6 +3,8 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <map>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -27,14 +29,16 @@ Number readNumber(std::string_view text);
 // A text this code writes starts with a header line and ends with a check
 // line holding the length and a CRC-32 of everything before it. A text with
 // neither (written by hand, or by an older build) reads as it stands. A text
-// that is cut short, fails its check, holds a line that is not ini text or
-// a byte it does not take (a NUL, a control byte, a byte-order mark, bytes
-// that are not UTF-8) is damaged: it is read up to its first unsound line,
-// and a last line without its line end is never read.
+// that is empty or cut short, fails its check, or holds a line that is not
+// ini text or a byte it does not take (a NUL, a control byte, a byte-order
+// mark, bytes that are not UTF-8) is damaged: it is read up to its first
+// unsound line, and a last line without its line end is never read.
 class IniText {
  public:
+  // One key as it stands, viewing the text's own storage: valid until the
+  // text next changes.
   struct Entry {
-    std::string section, key, value;
+    std::string_view section, key, value;
     bool operator==(const Entry& o) const {
       return section == o.section && key == o.key && value == o.value;
     }
@@ -46,10 +50,10 @@ class IniText {
   std::string serialize() const;
 
   bool damaged() const { return damaged_; }
-  bool has(std::string_view section, std::string_view key) const;
-  // The value's text, nullptr when the key is absent. The first of two
-  // equal keys in one section is the one read and written.
-  const std::string* value(std::string_view section, std::string_view key) const;
+  bool has(std::string_view section, std::string_view key) const { return find(section, key) != kNoLine; }
+  // The value's text (trimmed), nothing when the key is absent. The first of
+  // two equal keys in one section is the one read and written.
+  std::optional<std::string_view> value(std::string_view section, std::string_view key) const;
   Number number(std::string_view section, std::string_view key) const;
   // Every key in file order.
   std::vector<Entry> entries() const;
@@ -61,17 +65,26 @@ class IniText {
   static bool validName(std::string_view name);
 
  private:
+  static constexpr size_t kNoLine = SIZE_MAX;
   struct Line {
-    enum Kind { kOther, kSection, kEntry };
+    enum Kind : uint8_t { kOther, kSection, kEntry };
     Kind kind = kOther;
-    std::string text;  // as in the file, without its line end
-    std::string section, key, value;
+    uint32_t section = 0;  // into sections_
+    std::string text;      // as in the file, without its line end
+    uint32_t keyAt = 0, keyLen = 0, valueAt = 0, valueLen = 0;
+    std::string_view key() const { return std::string_view(text).substr(keyAt, keyLen); }
+    std::string_view value() const { return std::string_view(text).substr(valueAt, valueLen); }
   };
-  static std::string indexKey(std::string_view section, std::string_view key);
-  void reindex();
+  uint32_t sectionId(std::string_view name);  // adds the name when new
+  size_t find(std::string_view section, std::string_view key) const;
+  static uint64_t hashOf(uint32_t section, std::string_view key);
+  void addToIndex(size_t line);
 
   std::vector<Line> lines_;
-  std::unordered_map<std::string, size_t> index_;  // section "\n" key -> line
+  std::vector<std::string> sections_{std::string()};  // 0: keys before any header
+  std::map<std::string, uint32_t, std::less<>> sectionIds_{{std::string(), 0}};
+  std::unordered_map<uint64_t, size_t> index_;  // hashOf(section, key) -> line
+  std::vector<size_t> collided_;                // keys whose hash another key holds
   bool damaged_ = false;
 };
 

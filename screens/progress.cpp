@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <string_view>
 #include <vector>
 
 #include "platform/ini.h"
@@ -20,7 +21,7 @@ std::string inFolder(const std::string& dataDir, const char* name) {
 
 // The level a "Level" key names: the key must be the level's own decimal
 // text ("7", not "07" or "+7"), 1 or more.
-bool levelOfKey(const std::string& key, int64_t* level) {
+bool levelOfKey(std::string_view key, int64_t* level) {
   if (key.empty() || key[0] < '1' || key[0] > '9') return false;
   const auto r = std::from_chars(key.data(), key.data() + key.size(), *level);
   return r.ec == std::errc() && r.ptr == key.data() + key.size();

@@ -16,20 +16,12 @@
 using plat::IniStore;
 using plat::IniText;
 using plat::Number;
+using testing_support::iniBody;
 using testing_support::TempDir;
 using namespace std::string_literals;
 
 namespace {
 
-constexpr std::string_view kHeader =
-    "; checked file: the last line holds the length and checksum of all before it\n";
-
-// The lines between the header and the check line of a file the store wrote.
-std::string body(const std::string& text) {
-  EXPECT_EQ(text.rfind(kHeader, 0), 0u) << text;
-  const size_t last = text.rfind('\n', text.size() - 2);
-  return text.substr(kHeader.size(), last + 1 - kHeader.size());
-}
 
 TEST(IniNumber, OneReadingOfEveryValueText) {
   struct Case {
@@ -123,7 +115,7 @@ TEST(IniStoreTest, KeepsEveryOtherLineAsItWasAndAddsKeysAtTheEndOfTheirSection) 
   }
   const std::string text = dir.read("save.ini");
   EXPECT_NE(text.rfind("\xEF\xBB\xBF", 0), 0u) << "no byte-order mark";
-  EXPECT_EQ(body(text),
+  EXPECT_EQ(iniBody(text),
             "; made by hand\n"
             "\n"
             "[other]\n"
@@ -168,6 +160,7 @@ TEST(IniTextTest, TellsAWholeTextFromADamagedOneAndReadsAsFarAsItIsSound) {
   written.setNumber("0", "level", 3);
   written.setNumber("Level", "1", 123456);
   const std::string whole = written.serialize();
+  const std::string header = whole.substr(0, whole.find('\n') + 1);
   const std::string check = whole.substr(whole.rfind('\n', whole.size() - 2) + 1);
   struct Case {
     const char* name;
@@ -187,17 +180,15 @@ TEST(IniTextTest, TellsAWholeTextFromADamagedOneAndReadsAsFarAsItIsSound) {
       {"not ini text", "[0]\nlevel=3\ngarbage\n[Level]\n1=1\n", true, "3", nullptr},
       {"section without its bracket", "[0\nlevel=3\n", true, nullptr, nullptr},
       {"not UTF-8", "[0]\nlevel=3\n[Level]\n1=\xff\n", true, "3", nullptr},
-      {"header without check line", std::string(kHeader) + "[0]\nlevel=3\n", true, "3", nullptr},
+      {"header without check line", header + "[0]\nlevel=3\n", true, "3", nullptr},
       {"check line of another text", "[0]\nlevel=4\n[Level]\n1=123456\n" + check, true, "4", "123456"},
-      {"header, no check line, comment last", std::string(kHeader) + "[0]\nlevel=3\n; note\n", true, "3", nullptr},
+      {"header, no check line, comment last", header + "[0]\nlevel=3\n; note\n", true, "3", nullptr},
   };
   for (const Case& c : cases) {
     const IniText t = IniText::parse(c.text);
     EXPECT_EQ(t.damaged(), c.damaged) << c.name;
-    const std::string* level = t.value("0", "level");
-    const std::string* one = t.value("Level", "1");
-    EXPECT_EQ(level ? *level : "-", c.level ? c.level : "-") << c.name;
-    EXPECT_EQ(one ? *one : "-", c.one ? c.one : "-") << c.name;
+    EXPECT_EQ(t.value("0", "level").value_or("-"), c.level ? c.level : "-") << c.name;
+    EXPECT_EQ(t.value("Level", "1").value_or("-"), c.one ? c.one : "-") << c.name;
   }
 }
 

@@ -16,6 +16,7 @@
 #include "screens/progress.h"
 #include "tests/support.h"
 
+using testing_support::iniBody;
 using testing_support::TempDir;
 using namespace std::string_literals;
 
@@ -56,14 +57,6 @@ void win(Globals& g, const TempDir& dir, int64_t level, int64_t score) {
   saveprogress(g, dir.path());
 }
 
-constexpr std::string_view kHeader =
-    "; checked file: the last line holds the length and checksum of all before it\n";
-
-std::string body(const std::string& text) {
-  if (text.rfind(kHeader, 0) != 0) return "(no header) " + text;
-  const size_t last = text.rfind('\n', text.size() - 2);
-  return text.substr(kHeader.size(), last + 1 - kHeader.size());
-}
 
 std::vector<std::string> filesIn(const TempDir& dir) {
   std::vector<std::string> names;
@@ -118,6 +111,7 @@ TEST(LoadProgress, ReadsTheRecordAndTheBestScoresUpToIt) {
     const std::vector<std::string> before = filesIn(dir);
     const Globals g = loaded(dir);
     EXPECT_EQ(progressOf(g), want) << c.name;
+    EXPECT_LE(g.keepscore.entries().size(), 81u) << c.name << ": only the levels with a key";
     EXPECT_EQ(g.highscore, 0) << c.name;
     EXPECT_EQ(filesIn(dir), before) << c.name << ": loading writes nothing";
   }
@@ -189,7 +183,7 @@ TEST(SaveProgress, WritesTheRecordOnAFirstWinAndABestScoreOnlyWhenItIsBetter) {
     for (const Win& w : c.wins) win(g, dir, w.level, w.score);
     const std::string text = dir.read("savegame.sav");
     if (c.after) {
-      EXPECT_EQ(body(text), *c.after) << c.name;
+      EXPECT_EQ(iniBody(text), *c.after) << c.name;
     } else {
       EXPECT_EQ(text, c.before.value_or("")) << c.name;
     }

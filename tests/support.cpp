@@ -28,6 +28,13 @@ std::string TempDir::read(const std::string& name) const {
   return s.str();
 }
 
+std::string iniBody(const std::string& text) {
+  const size_t header = text.find('\n');
+  if (header == std::string::npos || text.rfind("; checked file:", 0) != 0) return "(no header) " + text;
+  const size_t check = text.rfind('\n', text.size() - 2);
+  return text.substr(header + 1, check + 1 - (header + 1));
+}
+
 std::string assetDir() { return GAME_ASSET_DIR; }
 
 }  // namespace testing_support

@@ -21,6 +21,10 @@ class TempDir {
   std::string path_;
 };
 
+// The lines of a file the ini store wrote, without its header and check
+// line; a text without the header comes back marked "(no header)".
+std::string iniBody(const std::string& text);
+
 // The game's built assets (sprites.txt, sprites/, sounds/).
 std::string assetDir();
 
