@@ -388,7 +388,7 @@ bool Runtime::runFrame() {
   // 1. Alarms, slots 0 to 4 per instance.
   for (size_t k = 0; k < n && !stopFrame_; ++k) {
     Instance* in = instances_[k].get();
-    for (int s = 0; s < kAlarmCount && awake(in) && !stopFrame_; ++s) {
+    for (int s = 0; s < kAlarmCount && !stopFrame_ && awake(in); ++s) {
       int64_t& due = in->alarmDue_[s];
       if (due < 0 || due > frame_) continue;
       due = -1;
