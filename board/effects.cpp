@@ -58,37 +58,23 @@ void draw_thunderbolt_effects(plat::Runtime& rt, double x1, double y1, double x2
   draw_thunderbolt_effects_ext(rt, x1, y1, x2, y2, 1, 1);
 }
 
-Effectvline::Effectvline() {
-  bind(plat::kCreate, &Effectvline::initeffect);
-  bind(plat::kAlarm0, &Effectvline::expire);
-  bind(plat::kDraw, &Effectvline::drawbolt);
+Lightning::Lightning(bool column) : Expiring(15), column_(column) {
+  bind(plat::kCreate, &Lightning::initeffect);
+  bind(plat::kDraw, &Lightning::drawbolt);
   depth = -8;
 }
 
-void Effectvline::initeffect() {
+void Lightning::initeffect() {
   rt().audio().play(game().sd.thunderhit, false, 0);
-  setAlarm(0, 15);
+  live();
 }
 
-void Effectvline::expire() { destroy(); }
-
-void Effectvline::drawbolt() { draw_thunderbolt_effects_ext(rt(), x, 340, x, 940, 1.5, 1); }
-
-Effecthline::Effecthline() {
-  bind(plat::kCreate, &Effecthline::initeffect);
-  bind(plat::kAlarm0, &Effecthline::expire);
-  bind(plat::kDraw, &Effecthline::drawbolt);
-  depth = -8;
+void Lightning::drawbolt() {
+  if (column_)
+    draw_thunderbolt_effects_ext(rt(), x, 340, x, 940, 1.5, 1);
+  else
+    draw_thunderbolt_effects_ext(rt(), 20, y, 700, y, 1.5, 1);
 }
-
-void Effecthline::initeffect() {
-  rt().audio().play(game().sd.thunderhit, false, 0);
-  setAlarm(0, 15);
-}
-
-void Effecthline::expire() { destroy(); }
-
-void Effecthline::drawbolt() { draw_thunderbolt_effects_ext(rt(), 20, y, 700, y, 1.5, 1); }
 
 Effect::Effect() {
   bind(plat::kCreate, &Effect::initburst);

@@ -7,22 +7,29 @@ void draw_thunderbolt_effects_ext(plat::Runtime& rt, double x1, double y1, doubl
                                   double s, double a);
 void draw_thunderbolt_effects(plat::Runtime& rt, double x1, double y1, double x2, double y2);
 
-// Lightning along a blasted column, for 15 frames.
-class Effectvline : public GameObject {
+// Lightning along a blasted column or row, for 15 frames, with its thunder.
+class Lightning : public Expiring {
  public:
-  Effectvline();
   void initeffect();
-  void expire();
   void drawbolt();
+
+ protected:
+  explicit Lightning(bool column);
+
+ private:
+  bool column_;
 };
 
-// Lightning along a blasted row, for 15 frames.
-class Effecthline : public GameObject {
+// Lightning down a blasted column: from y 340 to 940 at its x.
+class Effectvline : public Lightning {
  public:
-  Effecthline();
-  void initeffect();
-  void expire();
-  void drawbolt();
+  Effectvline() : Lightning(true) {}
+};
+
+// Lightning along a blasted row: from x 20 to 700 at its y.
+class Effecthline : public Lightning {
+ public:
+  Effecthline() : Lightning(false) {}
 };
 
 // A burst of 15 yellow stars; owns its particle system and type and frees

@@ -6,25 +6,6 @@ const char* const kKindNames[10] = {"cho5",    "green", "orange", "yellow", "pur
                                     "purple2", "cho1",  "cho2",   "cho3",   "cho4"};
 }
 
-int timeBand(int64_t level) {
-  if (level <= 20) return 99;
-  if (level <= 40) return 129;
-  if (level <= 60) return 159;
-  return 199;
-}
-
-KindRange kindRange(int64_t level) {
-  if (level <= 4) return {1, 5};
-  if (level <= 8) return {1, 6};
-  if (level <= 12) return {2, 7};
-  if (level <= 16) return {3, 8};
-  if (level <= 40) return {4, 9};
-  if (level <= 60) return {1, 7};
-  return {1, 9};
-}
-
-int64_t targetScore(int64_t level) { return 1500 + 250 * level; }
-
 bool boardAtRest(const Globals& g) {
   return g.moveon == 0 && g.movestep == 0 && g.destroyon == 0 && g.cre == 0 && g.unitcre == 0;
 }
@@ -48,7 +29,6 @@ Game::Game(plat::Runtime& runtime) : rt(runtime) {
   art.tile2 = need("spr_tile2");
   art.select = need("spr_select");
   art.select2 = need("spr_select2");
-  art.help = need("spr_help");
   art.uibar = need("spr_uibar");
   art.scorebar = need("spr_scorebar");
   art.levelfont = need("spr_levelfont");
@@ -63,7 +43,6 @@ Game::Game(plat::Runtime& runtime) : rt(runtime) {
   sd.des = rt.sound("sd_des");
   sd.thunderhit = rt.sound("sd_thunderhit");
   sd.click = rt.sound("sd_click");
-  sd.bombbonus = rt.sound("sd_bombbonus");
   sd.musicplay = rt.sound("sd_musicplay");
 }
 

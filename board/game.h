@@ -3,17 +3,18 @@
 #include <functional>
 
 #include "board/globals.h"
+#include "board/rules.h"
 #include "platform/runtime.h"
 
 // Sprites and sounds the play screen uses, looked up once by name.
 struct Art {
-  plat::SpriteId bgplay, unitRest[10], unitVanish[10], cho5, tile, tile2, select, select2, help;
+  plat::SpriteId bgplay, unitRest[10], unitVanish[10], cho5, tile, tile2, select, select2;
   plat::SpriteId uibar, scorebar, levelfont, levelnumber, scorenight, scoreday, star;
   plat::SpriteId bolt, bolt002, bolt003;
 };
 
 struct Sounds {
-  plat::SoundId des, thunderhit, click, bombbonus, musicplay;
+  plat::SoundId des, thunderhit, click, musicplay;
 };
 
 // The board's part of the game: the runtime it runs on, the shared state, the
@@ -64,13 +65,19 @@ class GameObject : public plat::Instance {
   const Art& art() const { return game().art; }
 };
 
-// Level tables.
-int timeBand(int64_t level);
-struct KindRange {
-  int le, numberunit;
+// A short-lived object: it destroys itself `life` frames after live() (its
+// alarm 0), which its creation handler calls.
+class Expiring : public GameObject {
+ public:
+  void expire() { destroy(); }
+
+ protected:
+  explicit Expiring(int life) : life_(life) { bind(plat::kAlarm0, &Expiring::expire); }
+  void live() { setAlarm(0, life_); }
+
+ private:
+  int life_;
 };
-KindRange kindRange(int64_t level);
-int64_t targetScore(int64_t level);
 
 // The board is at rest: no swap, fall, removal cycle, refill phase or debt.
 bool boardAtRest(const Globals& g);

@@ -2,47 +2,34 @@
 
 #include <string>
 
-void drawNumber(plat::Runtime& rt, long long value, plat::SpriteId digits, double x, double y,
-                double pitch, double scale) {
+double drawNumber(plat::Runtime& rt, long long value, plat::SpriteId digits, double x, double y,
+                  double pitch, double scale, double rise) {
   const std::string text = std::to_string(value);
   double pen = x;
   for (auto it = text.rbegin(); it != text.rend(); ++it) {
     if (*it >= '0' && *it <= '9')
       rt.graphics().drawSprite(digits, *it - '0', pen, y, scale, scale, 0, 0xFFFFFF, 1);
     pen -= pitch;
+    y -= rise;
   }
+  return y;
 }
 
-Textup::Textup() {
+Textup::Textup() : Expiring(15) {
   bind(plat::kCreate, &Textup::inittextup);
-  bind(plat::kAlarm0, &Textup::expire);
   bind(plat::kDraw, &Textup::drawtextup);
   depth = -20;  // over the star bursts, so the points stay readable
 }
 
 void Textup::inittextup() {
   scoreup = g().textup;
-  setAlarm(0, 15);
+  live();
 }
-
-void Textup::expire() { destroy(); }
 
 void Textup::drawtextup() {
   // Each digit stands 1 px above the one to its right, and the number rises
   // by its digit count every frame.
-  const std::string text = std::to_string(scoreup);
-  double pen = x + 20;
-  for (auto it = text.rbegin(); it != text.rend(); ++it) {
-    if (*it >= '0' && *it <= '9')
-      rt().graphics().drawSprite(art().scoreday, *it - '0', pen, y, 0.8, 0.8, 0, 0xFFFFFF, 1);
-    y -= 1;
-    pen -= 30;
-  }
-}
-
-int tileFrame(int level) {
-  if (level < 1 || level > 80) return 0;
-  return ((level - 1) / 10) % 4;
+  y = drawNumber(rt(), scoreup, art().scoreday, x + 20, y, 30, 0.8, 1);
 }
 
 namespace {

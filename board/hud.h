@@ -3,17 +3,18 @@
 
 // Draws a whole number from its last digit leftward: the k-th character from
 // the end at x - (k - 1) * pitch, frame d of the digit sprite for digit d. A
-// character that is not a digit draws nothing but takes its place.
-void drawNumber(plat::Runtime& rt, long long value, plat::SpriteId digits, double x, double y,
-                double pitch, double scale);
+// character that is not a digit draws nothing but takes its place. With a
+// rise, each character stands that much higher than the one after it; the
+// result is the y the pen ends at.
+double drawNumber(plat::Runtime& rt, long long value, plat::SpriteId digits, double x, double y,
+                  double pitch, double scale, double rise = 0);
 
 // The floating score of a destroyed unit: rises for 15 frames.
-class Textup : public GameObject {
+class Textup : public Expiring {
  public:
   Textup();
   int scoreup = 0;
   void inittextup();
-  void expire();
   void drawtextup();
 };
 
@@ -31,5 +32,3 @@ class Tile2 : public GameObject {
   void inittile2();
 };
 
-// Frame 0-3 of a tile for the level.
-int tileFrame(int level);

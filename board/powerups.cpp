@@ -63,52 +63,17 @@ void firepowerup(plat::Runtime& rt, int grade, double x, double y) {
 
 // The areas reach every unit of their cells and none beyond: unit areas are
 // their 100 px cells, with centres 100 px apart.
-Desvline::Desvline() {
-  bind(plat::kCreate, &Desvline::initblast);
-  bind(plat::kAlarm0, &Desvline::expire);
-  setArea(-10, 0, 10, 700);
+Blast::Blast(Shape shape) : Expiring(kBlastLife), shape_(shape) {
+  bind(plat::kCreate, &Blast::initblast);
+  switch (shape) {
+    case kColumn: setArea(-10, 0, 10, 700); break;
+    case kRow: setArea(0, -10, 700, 10); break;
+    case kBomb: setArea(-60, -60, 60, 60); break;
+  }
 }
 
-void Desvline::initblast() {
-  rt().create<Effectvline>(x, y);
-  setAlarm(0, kBlastLife);
+void Blast::initblast() {
+  if (shape_ == kColumn) rt().create<Effectvline>(x, y);
+  if (shape_ == kRow) rt().create<Effecthline>(x, y);
+  live();
 }
-
-void Desvline::expire() { destroy(); }
-
-Deshline::Deshline() {
-  bind(plat::kCreate, &Deshline::initblast);
-  bind(plat::kAlarm0, &Deshline::expire);
-  setArea(0, -10, 700, 10);
-}
-
-void Deshline::initblast() {
-  rt().create<Effecthline>(x, y);
-  setAlarm(0, kBlastLife);
-}
-
-void Deshline::expire() { destroy(); }
-
-Bomb9::Bomb9() {
-  bind(plat::kCreate, &Bomb9::initblast);
-  bind(plat::kAlarm0, &Bomb9::expire);
-  setArea(-60, -60, 60, 60);
-}
-
-void Bomb9::initblast() { setAlarm(0, kBlastLife); }
-
-void Bomb9::expire() { destroy(); }
-
-Effectbomb::Effectbomb() {
-  bind(plat::kCreate, &Effectbomb::initeffectbomb);
-  bind(plat::kAnimationEnd, &Effectbomb::animationend);
-}
-
-void Effectbomb::initeffectbomb() {
-  rt().audio().play(game().sd.bombbonus, false, 0);
-  setSprite(art().bolt003);
-  setAnimationSpeed(0.2);
-  rt().create<Bomb9>(x, y);
-}
-
-void Effectbomb::animationend() { destroy(); }

@@ -8,34 +8,33 @@ int checkrow(const int grid[7][7], int row, int col, int kind);
 // Creates the blasts of a grade at a destroyed unit's position.
 void firepowerup(plat::Runtime& rt, int grade, double x, double y);
 
-// Column blast: the seven cells of one column, for 6 frames.
-class Desvline : public GameObject {
+// A blast: for 6 frames it destroys the units it touches (see Unit::blasthit).
+class Blast : public Expiring {
  public:
-  Desvline();
+  enum Shape { kColumn, kRow, kBomb };
   void initblast();
-  void expire();
+
+ protected:
+  explicit Blast(Shape shape);
+
+ private:
+  Shape shape_;
 };
 
-// Row blast: the seven cells of one row, for 6 frames.
-class Deshline : public GameObject {
+// Column blast: the seven cells of one column, with its lightning.
+class Desvline : public Blast {
  public:
-  Deshline();
-  void initblast();
-  void expire();
+  Desvline() : Blast(kColumn) {}
 };
 
-// Bomb blast: the 3 x 3 block around a cell, for 6 frames.
-class Bomb9 : public GameObject {
+// Row blast: the seven cells of one row, with its lightning.
+class Deshline : public Blast {
  public:
-  Bomb9();
-  void initblast();
-  void expire();
+  Deshline() : Blast(kRow) {}
 };
 
-// A bomb visual that sets off a bomb blast (nothing in the game makes one).
-class Effectbomb : public GameObject {
+// Bomb blast: the 3 x 3 block around a cell.
+class Bomb9 : public Blast {
  public:
-  Effectbomb();
-  void initeffectbomb();
-  void animationend();
+  Bomb9() : Blast(kBomb) {}
 };

@@ -23,22 +23,3 @@ void Select::initselect() {
 Select2::Select2() { bind(plat::kCreate, &Select2::initselect2); }
 
 void Select2::initselect2() { setSprite(art().select2); }
-
-Help::Help() {
-  bind(plat::kCreate, &Help::inithelp);
-  bind(plat::kStep, &Help::helpstep);
-  bind(plat::kTouchHeld, &Help::helphold);
-  depth = -1;
-}
-
-void Help::inithelp() {
-  setSprite(art().help);
-  setAnimationSpeed(0.3);
-  lop = g().loopcheckmove;
-}
-
-void Help::helpstep() {
-  if (g().loopcheckmove != lop) destroy();
-}
-
-void Help::helphold() { destroy(); }

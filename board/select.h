@@ -23,13 +23,3 @@ class Select2 : public SelectionMarker {
   Select2();
   void initselect2();
 };
-
-// A hint marker (nothing in the game shows it).
-class Help : public GameObject {
- public:
-  Help();
-  int lop = 0;
-  void inithelp();
-  void helpstep();
-  void helphold();
-};

@@ -13,7 +13,6 @@ Unit::Unit() {
   bind(plat::kDestroy, &Unit::removeunit);
   bind(plat::kAlarm0, &Unit::swapcheck);
   bind(plat::kAlarm1, &Unit::movesearch);
-  bind(plat::kAlarm2, &Unit::showhint);
   bind(plat::kStep, &Unit::unitstep);
   collideWith<Bomb9>(&Unit::blasthit);
   collideWith<Desvline>(&Unit::blasthit);
@@ -72,7 +71,7 @@ void Unit::removeunit() {
     G.unitcre += 1;
     G.destroycount -= ides;
   }
-  const int points = (G.levelp < 41 ? 10 : 20) * G.unitcre;
+  const int points = static_cast<int>(pointsValue(G.levelp, G.unitcre));
   G.textup = points;
   G.score += points;
   rt().create<Textup>(x, y);
@@ -87,10 +86,6 @@ void Unit::removeunit() {
     rt().forEach<Select>([](Select& s) { s.plat::Instance::destroy(); });
   }
   firepowerup(rt(), powerup, x, y);
-}
-
-void Unit::showhint() {
-  if (!rt().exists<Help>()) rt().create<Help>(x, y);
 }
 
 void Unit::unitstep() {
@@ -237,11 +232,21 @@ void Unit::fallStep() {
   moveToward(x, yy, 60);
 }
 
+bool Unit::readyForLines() const {
+  const Globals& G = g();
+  return G.gamestart == 1 && G.moveon == 0 && move == 0 && movestep == 0 && checkon == 1 &&
+         destroy == 0 && G.cre == 0 && G.unitcre <= 0;
+}
+
+bool Unit::takesTouch() const {
+  const Globals& G = g();
+  return movestep == 0 && move == 0 && G.moveon == 0 && G.destroyon == 0 && G.movestep == 0 &&
+         G.p1 == 0 && G.p2 == 0 && G.cre == 0 && G.playon == 1 && checkok == 1;
+}
+
 void Unit::marking() {
   Globals& G = g();
-  if (G.gamestart != 1 || G.moveon != 0 || move != 0 || movestep != 0 || checkon != 1 ||
-      destroy != 0 || G.cre != 0 || G.unitcre > 0)
-    return;
+  if (!readyForLines()) return;
   const int n = lineCount(G.grid, uv, uh, unitid);
   if (n <= 0) return;
   G.destroycount += n;
@@ -253,9 +258,7 @@ void Unit::marking() {
 
 void Unit::touchhold() {
   Globals& G = g();
-  if (movestep != 0 || move != 0 || G.moveon != 0 || G.destroyon != 0 || G.movestep != 0 ||
-      G.p1 != 0 || G.p2 != 0 || G.cre != 0 || G.playon != 1 || checkok != 1)
-    return;
+  if (!takesTouch()) return;
   if (G.select == 0 && firt == 0 && second == 0 && !vanishing() && !rt().exists<Select>()) {
     G.grid[uv][uh] = -1;
     G.unit = 1;

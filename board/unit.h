@@ -23,12 +23,17 @@ class Unit : public GameObject {
   double xb = 0, yb = 0, xm = 0, ym = 0;
 
   bool vanishing() const { return animationSpeed() != 0; }
+  // Settled, unmarked, on a full board with no swap, refill or refill debt:
+  // the unit's own lines may be marked and its move search may look (the
+  // guard of both).
+  bool readyForLines() const;
+  // The input gate: the unit may be picked by a touch now.
+  bool takesTouch() const;
 
   void initunit();
   void removeunit();
   void swapcheck();   // swapcheck/swapcheck.cpp
   void movesearch();  // movesearch/movesearch.cpp
-  void showhint();
   void unitstep();
   void blasthit();
   void touchrelease();

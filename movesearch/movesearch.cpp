@@ -6,9 +6,7 @@
 // a hit. Every run reports to the move census and releases the unit.
 void Unit::movesearch() {
   Globals& G = g();
-  const bool guard = G.gamestart == 1 && G.moveon == 0 && move == 0 && movestep == 0 &&
-                     checkon == 1 && destroy == 0 && G.cre == 0 && G.unitcre <= 0;
-  if (guard) {
+  if (readyForLines()) {
     static constexpr int kDirs[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
     for (const auto& dir : kDirs) {
       const int tr = uv + dir[0], tc = uh + dir[1];

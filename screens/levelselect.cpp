@@ -6,13 +6,6 @@ constexpr double kFirstX = 145, kLastX = 580, kStepX = 145, kStepY = 175;
 constexpr double kButtonY = 265, kStarY = 205;
 }  // namespace
 
-int starMark(int64_t level, int64_t best) {
-  if (best < 1500 + 250 * level) return -1;
-  if (best < 1500 + 500 * level) return 0;
-  if (best < 1500 + 750 * level) return 1;
-  return 2;
-}
-
 LevelPage::LevelPage(int p) : page(p), base(20 * (p - 1)) {
   bind(plat::kCreate, &LevelPage::initpage);
   bind(plat::kStep, &LevelPage::makebuttons);

@@ -79,6 +79,3 @@ class Controllevel : public ScreenObject {
 // The level-select screen's set-up, on every entry.
 void levelsetup(Screens& s);
 
-// The star mark of a level with a best score: the frame of spr_starlevel
-// (0 one star, 1 two, 2 three), or -1 for none.
-int starMark(int64_t level, int64_t best);

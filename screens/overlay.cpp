@@ -11,14 +11,6 @@ namespace {
 constexpr int kOverlayDepth = -100, kPartDepth = -101;
 }  // namespace
 
-bool resultStar(int k, int64_t score, int64_t target, int64_t levelp) {
-  switch (k) {
-    case 0: return score > target;
-    case 1: return score > target + 500 * levelp;
-    default: return score > target + 750 * levelp;
-  }
-}
-
 Stop::Stop() {
   bind(plat::kCreate, &Stop::open);
   bind(plat::kDestroy, &Stop::close);

@@ -76,6 +76,3 @@ class Scoreboard : public OverlayPart {
   void drawresult();
 };
 
-// The result stars the board shows for a score: star k (0 to 2) is earned
-// when resultStar(k, ...) holds.
-bool resultStar(int k, int64_t score, int64_t target, int64_t levelp);

@@ -30,7 +30,7 @@ TEST(Sounds, EverySoundOfTheGameIsThereWithALength) {
   PlayFixture f;
   const Sounds& sd = f.game->sd;
   for (plat::SoundId id :
-       {sd.des, sd.thunderhit, sd.click, sd.bombbonus, sd.musicplay}) {
+       {sd.des, sd.thunderhit, sd.click, f.rt->sound("sd_bombbonus"), sd.musicplay}) {
     EXPECT_TRUE(f.headless->audio.loaded(id)) << id;
     EXPECT_GT(f.headless->audio.lengthFrames(id), 0) << id;
   }
@@ -89,7 +89,8 @@ TEST(SdlSound, DummyDeviceLoadsTheSoundsAndPlays) {
   EXPECT_TRUE(p.sdl.audio().isPlaying(p.game->sd.musicplay));
   // Every sound of the play screen decodes and sounds.
   const Sounds& sd = p.game->sd;
-  for (plat::SoundId id : {sd.des, sd.thunderhit, sd.click, sd.bombbonus, p.rt->sound("sd_pause"),
+  for (plat::SoundId id : {sd.des, sd.thunderhit, sd.click, p.rt->sound("sd_bombbonus"),
+                           p.rt->sound("sd_pause"),
                            p.rt->sound("sd_buttomplay")}) {
     p.sdl.audio().play(id, false, 0);
     EXPECT_TRUE(p.sdl.audio().isPlaying(id)) << id;
