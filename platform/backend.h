@@ -30,6 +30,9 @@ class Audio {
  public:
   virtual ~Audio() = default;
   virtual SoundId load(const std::string& name) = 0;
+  // Why the sound could not be loaded (naming the file and the decoder's
+  // message); empty when it loaded.
+  virtual std::string loadError(SoundId s) const = 0;
   // Starts a new playback from the beginning.
   virtual void play(SoundId s, bool loop, int priority) = 0;
   // Pauses every playback of the sound.
