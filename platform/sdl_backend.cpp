@@ -96,6 +96,9 @@ bool SdlGraphics::init(SDL_Window* window, SDL_Renderer* renderer, const SpriteT
     return false;
   }
   textures_.assign(sprites.size(), nullptr);
+  draws_.reserve(512);
+  lastDraws_.reserve(512);
+  changed_.reserve(64);
   return pictures_.open(sprites, spriteDir, format, alphaFormatFor(format), error);
 }
 
@@ -116,6 +119,7 @@ void SdlGraphics::clearCanvas() {
 
 void SdlGraphics::beginFrame() {
   if (renderer_) SDL_SetRenderTarget(renderer_, canvasTexture_);
+  draws_.clear();
   // Cleared when the first drawing does not cover the canvas with opaque
   // pixels (a room's backdrop does).
   clearPending_ = true;
@@ -143,10 +147,10 @@ void SdlGraphics::draw(SpriteId s, int frame, const SDL_Rect& src, double x, dou
   const bool plain = !flipX && !flipY && static_cast<int>(angle / 360) == angle / 360;
   const bool opaque = pic->opaqueFrame[frame] && mods.a == 255;
   if (clearPending_) {
-    const bool covers = plain && opaque && dst.x <= 0 && dst.y <= 0 && dst.x + dst.w >= kRoomW &&
-                        dst.y + dst.h >= kRoomH;
-    if (covers) clearPending_ = false;
-    else clearCanvas();
+    coversCanvas_ = plain && opaque && dst.x <= 0 && dst.y <= 0 && dst.x + dst.w >= kRoomW &&
+                    dst.y + dst.h >= kRoomH;
+    clearPending_ = false;
+    if (renderer_ && !coversCanvas_) clearCanvas();
   }
   // Opaque pictures are plain copies: no blending to do.
   mods.blend = opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
@@ -156,8 +160,20 @@ void SdlGraphics::draw(SpriteId s, int frame, const SDL_Rect& src, double x, dou
   const bool smooth = std::fmod(rotation, 90) == 0;
   const SDL_FPoint centre{static_cast<float>(ox * ax), static_cast<float>(oy * ay)};
   if (canvas_) {
-    if (plain) painter_.copy(pic->surface, src, dst, mods);
-    else painter_.copyTurned(pic->surface, src, dst, angle, centre, flipX, flipY, smooth, mods);
+    // Drawn at the end of the frame, where it differs from the last one.
+    SoftDraw d;
+    d.picture = pic->surface;
+    d.src = src;
+    d.dst = dst;
+    d.turned = !plain;
+    d.angle = angle;
+    d.centre = centre;
+    d.flipX = flipX;
+    d.flipY = flipY;
+    d.smooth = smooth;
+    d.mods = mods;
+    boundDraw(d);
+    draws_.push_back(d);
     return;
   }
   SDL_Texture* tex = texture(s, *pic);
@@ -204,15 +220,71 @@ void SdlGraphics::outputSize(int* w, int* h) const {
   *h = outH_;
 }
 
+void SdlGraphics::compose() {
+  changeMap_.clear();
+  if (changesOnly_ && shown_ > 0) markChanges(lastDraws_, draws_, &changeMap_);
+  else changeMap_.mark({0, 0, kRoomW, kRoomH});
+  changeMap_.rects(&changed_);
+  // The rectangles do not overlap, so each drawing can be laid into all of
+  // them in turn and every pixel still sees the drawings in their order.
+  if (!(coversCanvas_ && !draws_.empty())) {
+    const Uint32 black = SDL_MapRGB(canvas_->format, 0, 0, 0);
+    for (const SDL_Rect& r : changed_) SDL_FillRect(canvas_, &r, black);
+  }
+  for (const SoftDraw& d : draws_) {
+    bool ready = false;
+    for (const SDL_Rect& r : changed_) {
+      if (!SDL_HasIntersection(&d.box, &r)) continue;
+      if (!ready && !(ready = painter_.prepare(d))) break;
+      painter_.blit(r);
+    }
+  }
+  std::swap(draws_, lastDraws_);
+  draws_.clear();
+}
+
+void SdlGraphics::present() {
+  SDL_Surface* out = SDL_GetWindowSurface(window_);  // made anew after a resize
+  if (!out) return;
+  if (out != lastOut_ || out->w != outW_ || out->h != outH_) windowStale_ = true;
+  lastOut_ = out;
+  outW_ = out->w;
+  outH_ = out->h;
+  const SDL_Rect v = viewport_;
+  SDL_SetSurfaceBlendMode(canvas_, SDL_BLENDMODE_NONE);
+  const bool oneToOne = v.w == kRoomW && v.h == kRoomH;
+  if (!windowStale_ && oneToOne) {
+    // Only what changed goes to the window.
+    if (changed_.empty()) return;
+    for (SDL_Rect& r : changed_) {
+      SDL_Rect at{r.x + v.x, r.y + v.y, r.w, r.h};
+      SDL_BlitSurface(canvas_, &r, out, &at);
+      r = at;
+    }
+    SDL_UpdateWindowSurfaceRects(window_, changed_.data(), static_cast<int>(changed_.size()));
+    return;
+  }
+  if (!windowStale_ && changed_.empty()) return;
+  SDL_Rect bars[4];
+  const int nBars = letterbox(outW_, outH_, v, bars);
+  if (nBars) SDL_FillRects(out, bars, nBars, SDL_MapRGB(out->format, 0, 0, 0));
+  SDL_Rect at = v;
+  if (oneToOne) SDL_BlitSurface(canvas_, nullptr, out, &at);
+  else if (out->format->format == canvas_->format->format) SDL_SoftStretchLinear(canvas_, nullptr, out, &at);
+  else SDL_BlitScaled(canvas_, nullptr, out, &at);
+  SDL_UpdateWindowSurface(window_);
+  windowStale_ = false;
+}
+
 void SdlGraphics::endFrame() {
-  if (clearPending_) clearCanvas();
-  SDL_Surface* out = nullptr;
   if (canvas_) {
-    out = SDL_GetWindowSurface(window_);  // made anew after a resize
-    if (!out) return;
-    outW_ = out->w;
-    outH_ = out->h;
+    compose();
+    if (SDL_Surface* out = SDL_GetWindowSurface(window_)) {
+      outW_ = out->w;
+      outH_ = out->h;
+    }
   } else {
+    if (clearPending_) clearCanvas();
     SDL_SetRenderTarget(renderer_, nullptr);
     SDL_GetRendererOutputSize(renderer_, &outW_, &outH_);
   }
@@ -220,18 +292,11 @@ void SdlGraphics::endFrame() {
       std::min(static_cast<double>(outW_) / kRoomW, static_cast<double>(outH_) / kRoomH);
   const int w = static_cast<int>(kRoomW * scale), h = static_cast<int>(kRoomH * scale);
   viewport_ = {(outW_ - w) / 2, (outH_ - h) / 2, w, h};
-  SDL_Rect bars[4];
-  const int nBars = letterbox(outW_, outH_, viewport_, bars);
   if (canvas_) {
-    if (nBars) SDL_FillRects(out, bars, nBars, SDL_MapRGB(out->format, 0, 0, 0));
-    SDL_Rect v = viewport_;
-    SDL_SetSurfaceBlendMode(canvas_, SDL_BLENDMODE_NONE);
-    if (v.w == kRoomW && v.h == kRoomH) SDL_BlitSurface(canvas_, nullptr, out, &v);
-    else if (out->format->format == canvas_->format->format) SDL_SoftStretchLinear(canvas_, nullptr, out, &v);
-    else SDL_BlitScaled(canvas_, nullptr, out, &v);
-    SDL_UpdateWindowSurface(window_);
+    present();
   } else {
-    if (nBars) {
+    SDL_Rect bars[4];
+    if (const int nBars = letterbox(outW_, outH_, viewport_, bars)) {
       SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
       SDL_RenderFillRects(renderer_, bars, nBars);
     }
@@ -464,6 +529,12 @@ bool SdlPlatform::pumpEvents(Runtime& rt) {
     double rx, ry;
     switch (e.type) {
       case SDL_QUIT: open = false; break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+            e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+            e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN)
+          graphics_.invalidateWindow();
+        break;
       case SDL_MOUSEBUTTONDOWN:
         if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
         toRoom(e.button.x, e.button.y, &rx, &ry);

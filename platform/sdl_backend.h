@@ -47,11 +47,18 @@ class SdlGraphics : public Graphics {
   // the decoder's message); empty while all is well.
   std::string failure() const { return pictures_.failure(); }
   const PictureStore& pictures() const { return pictures_; }
+  // The window's picture was lost (uncovered, resized): show it all again.
+  void invalidateWindow() { windowStale_ = true; }
+  // Software drawing redraws only where this frame's drawings differ from
+  // the last one's; off, every frame is drawn whole (to measure that).
+  void setRedrawChangesOnly(bool on) { changesOnly_ = on; }
 
  private:
   void draw(SpriteId s, int frame, const SDL_Rect& src, double x, double y, double ox, double oy,
             double xscale, double yscale, double rotation, uint32_t tint, double alpha);
   void clearCanvas();
+  void compose();
+  void present();
   SDL_Texture* texture(SpriteId s, const Picture& p);
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
@@ -65,6 +72,14 @@ class SdlGraphics : public Graphics {
   int outW_ = 720, outH_ = 1280;
   bool clearPending_ = false;
   int64_t shown_ = 0;
+  // Software: this frame's drawings and the last frame's, and what differs.
+  std::vector<SoftDraw> draws_, lastDraws_;
+  std::vector<SDL_Rect> changed_;
+  ChangeMap changeMap_{720, 1280, 32};
+  bool coversCanvas_ = false;  // the frame's first drawing hides everything under it
+  bool changesOnly_ = true;
+  bool windowStale_ = true;
+  SDL_Surface* lastOut_ = nullptr;
 };
 
 class SdlAudio : public Audio {

@@ -79,6 +79,140 @@ void turnNearest(const Pixels& s, uint32_t* d, int dstride, const SDL_Rect& box,
 }
 }  // namespace
 
+bool SoftDraw::sameAs(const SoftDraw& o) const {
+  return picture == o.picture && src.x == o.src.x && src.y == o.src.y && src.w == o.src.w &&
+         src.h == o.src.h && dst.x == o.dst.x && dst.y == o.dst.y && dst.w == o.dst.w &&
+         dst.h == o.dst.h && turned == o.turned && angle == o.angle && centre.x == o.centre.x &&
+         centre.y == o.centre.y && flipX == o.flipX && flipY == o.flipY && smooth == o.smooth &&
+         mods.r == o.mods.r && mods.g == o.mods.g && mods.b == o.mods.b && mods.a == o.mods.a &&
+         mods.blend == o.mods.blend;
+}
+
+void boundDraw(SoftDraw& d) {
+  const SDL_Rect fin{static_cast<int>(d.dst.x), static_cast<int>(d.dst.y),
+                     static_cast<int>(d.dst.w), static_cast<int>(d.dst.h)};
+  if (!d.turned) {
+    d.box = fin;
+    return;
+  }
+  // The corners turned about the centre, with a margin for rounding.
+  const double rad = d.angle * (kPi / 180.0), sn = std::sin(rad), cs = std::cos(rad);
+  double minX = 1e9, maxX = -1e9, minY = 1e9, maxY = -1e9;
+  for (int i = 0; i < 4; ++i) {
+    const double px = (i & 1 ? fin.w : 0) - d.centre.x, py = (i & 2 ? fin.h : 0) - d.centre.y;
+    const double x = cs * px - sn * py + d.centre.x, y = sn * px + cs * py + d.centre.y;
+    minX = std::min(minX, x);
+    maxX = std::max(maxX, x);
+    minY = std::min(minY, y);
+    maxY = std::max(maxY, y);
+  }
+  const int x0 = fin.x + static_cast<int>(std::floor(minX)) - 2;
+  const int y0 = fin.y + static_cast<int>(std::floor(minY)) - 2;
+  d.box = {x0, y0, fin.x + static_cast<int>(std::ceil(maxX)) + 2 - x0,
+           fin.y + static_cast<int>(std::ceil(maxY)) + 2 - y0};
+}
+
+ChangeMap::ChangeMap(int w, int h, int tile)
+    : w_(w), h_(h), tile_(tile), cols_((w + tile - 1) / tile), rows_((h + tile - 1) / tile),
+      marked_(static_cast<size_t>(cols_) * rows_, 0) {}
+
+void ChangeMap::clear() { std::fill(marked_.begin(), marked_.end(), 0); }
+
+void ChangeMap::mark(const SDL_Rect& r) {
+  const int x0 = std::max(0, r.x) / tile_, y0 = std::max(0, r.y) / tile_;
+  const int x1 = std::min(w_, r.x + r.w), y1 = std::min(h_, r.y + r.h);
+  if (x1 <= 0 || y1 <= 0 || x1 <= r.x || y1 <= r.y) return;
+  for (int ty = y0; ty <= (y1 - 1) / tile_; ++ty)
+    for (int tx = x0; tx <= (x1 - 1) / tile_; ++tx) marked_[static_cast<size_t>(ty) * cols_ + tx] = 1;
+}
+
+void ChangeMap::rects(std::vector<SDL_Rect>* out) const {
+  out->clear();
+  // Runs of marked tiles along each row; a run just like one of the row
+  // above lengthens that rectangle instead.
+  size_t rowStart = 0;  // first rectangle that ends on the row above
+  for (int ty = 0; ty < rows_; ++ty) {
+    const size_t rowEnd = out->size();
+    const int y = ty * tile_, h = std::min(tile_, h_ - y);
+    for (int tx = 0; tx < cols_;) {
+      if (!marked_[static_cast<size_t>(ty) * cols_ + tx]) {
+        ++tx;
+        continue;
+      }
+      int end = tx;
+      while (end < cols_ && marked_[static_cast<size_t>(ty) * cols_ + end]) ++end;
+      const int x = tx * tile_, w = std::min(end * tile_, w_) - x;
+      bool grown = false;
+      for (size_t k = rowStart; k < rowEnd; ++k) {
+        SDL_Rect& r = (*out)[k];
+        if (r.x == x && r.w == w && r.y + r.h == y) {
+          r.h += h;
+          grown = true;
+          break;
+        }
+      }
+      if (!grown) out->push_back({x, y, w, h});
+      tx = end;
+    }
+    // Rectangles that did not grow on this row are finished.
+    size_t keep = rowStart;
+    for (size_t k = rowStart; k < out->size(); ++k)
+      if ((*out)[k].y + (*out)[k].h != y + h) std::swap((*out)[keep++], (*out)[k]);
+    rowStart = keep;
+  }
+}
+
+void markChanges(const std::vector<SoftDraw>& before, const std::vector<SoftDraw>& now,
+                 ChangeMap* map) {
+  // A greedy walk along both lists: a drawing missing from one side is
+  // passed over when the other side's drawing turns up a few places on.
+  constexpr size_t kLook = 8;
+  size_t i = 0, j = 0;
+  auto findIn = [](const std::vector<SoftDraw>& v, size_t from, const SoftDraw& d) {
+    for (size_t k = from; k < v.size() && k < from + kLook; ++k)
+      if (v[k].sameAs(d)) return k;
+    return v.size();
+  };
+  while (i < before.size() && j < now.size()) {
+    if (before[i].sameAs(now[j])) {
+      ++i;
+      ++j;
+      continue;
+    }
+    const size_t k = findIn(now, j + 1, before[i]);
+    if (k < now.size()) {
+      for (; j < k; ++j) map->mark(now[j].box);
+      continue;
+    }
+    const size_t l = findIn(before, i + 1, now[j]);
+    if (l < before.size()) {
+      for (; i < l; ++i) map->mark(before[i].box);
+      continue;
+    }
+    map->mark(before[i++].box);
+    map->mark(now[j++].box);
+  }
+  for (; i < before.size(); ++i) map->mark(before[i].box);
+  for (; j < now.size(); ++j) map->mark(now[j].box);
+}
+
+bool SoftPainter::prepare(const SoftDraw& d) {
+  ready_ = nullptr;
+  if (d.turned)
+    prepareTurned(d.picture, d.src, d.dst, d.angle, d.centre, d.flipX, d.flipY, d.smooth, d.mods);
+  else
+    prepareCopy(d.picture, d.src, d.dst, d.mods);
+  return ready_ != nullptr;
+}
+
+void SoftPainter::blit(const SDL_Rect& clip) {
+  if (!ready_) return;
+  SDL_SetClipRect(canvas_, &clip);
+  SDL_Rect src = readySrc_, dst = readyDst_;
+  SDL_BlitSurface(ready_, &src, canvas_, &dst);
+  SDL_SetClipRect(canvas_, nullptr);
+}
+
 SoftPainter::~SoftPainter() {
   for (SDL_Surface* s : scratch_)
     if (s) SDL_FreeSurface(s);
@@ -100,15 +234,17 @@ SDL_Surface* SoftPainter::scratch(Use use, uint32_t format, int w, int h) {
   return s;
 }
 
-void SoftPainter::copy(SDL_Surface* src, const SDL_Rect& srcRect, const SDL_FRect& dst,
-                       const SoftMods& mods) {
+void SoftPainter::prepareCopy(SDL_Surface* src, const SDL_Rect& srcRect, const SDL_FRect& dst,
+                              const SoftMods& mods) {
   if (!overlaps(dst, canvas_->w, canvas_->h)) return;
   SDL_Rect d{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w),
              static_cast<int>(dst.h)};
   SDL_Rect s = srcRect;
   if (s.w == d.w && s.h == d.h) {
     applyMods(src, mods);
-    SDL_BlitSurface(src, &s, canvas_, &d);
+    ready_ = src;
+    readySrc_ = s;
+    readyDst_ = d;
     return;
   }
   if (d.w <= 0 || d.h <= 0) return;
@@ -117,12 +253,14 @@ void SoftPainter::copy(SDL_Surface* src, const SDL_Rect& srcRect, const SDL_FRec
   SDL_Rect r{0, 0, d.w, d.h};
   SDL_SoftStretchLinear(src, &s, tmp, &r);
   applyMods(tmp, mods);
-  SDL_BlitSurface(tmp, &r, canvas_, &d);
+  ready_ = tmp;
+  readySrc_ = r;
+  readyDst_ = d;
 }
 
-void SoftPainter::copyTurned(SDL_Surface* src, const SDL_Rect& srcRect, const SDL_FRect& dst,
-                             double angle, SDL_FPoint centre, bool flipX, bool flipY, bool smooth,
-                             const SoftMods& mods) {
+void SoftPainter::prepareTurned(SDL_Surface* src, const SDL_Rect& srcRect, const SDL_FRect& dst,
+                                double angle, SDL_FPoint centre, bool flipX, bool flipY,
+                                bool smooth, const SoftMods& mods) {
   const SDL_Rect fin{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w),
                      static_cast<int>(dst.h)};
   if (fin.w <= 0 || fin.h <= 0) return;
@@ -196,7 +334,9 @@ void SoftPainter::copyTurned(SDL_Surface* src, const SDL_Rect& srcRect, const SD
   SoftMods blended = mods;
   blended.blend = SDL_BLENDMODE_BLEND;
   applyMods(turned, blended);
-  SDL_BlitSurface(turned, &r, canvas_, &at);
+  ready_ = turned;
+  readySrc_ = r;
+  readyDst_ = at;
 }
 
 }  // namespace plat

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace plat {
 
@@ -11,6 +12,43 @@ struct SoftMods {
   uint8_t r = 255, g = 255, b = 255, a = 255;
   SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
 };
+
+// One drawing of a frame, kept so the next frame can tell what changed.
+struct SoftDraw {
+  SDL_Surface* picture = nullptr;
+  SDL_Rect src{};
+  SDL_FRect dst{};
+  bool turned = false;  // turned or mirrored (else a plain or scaled copy)
+  double angle = 0;     // degrees clockwise
+  SDL_FPoint centre{};
+  bool flipX = false, flipY = false, smooth = true;
+  SoftMods mods;
+  SDL_Rect box{};       // every pixel it can touch
+  bool sameAs(const SoftDraw& o) const;
+};
+
+// Fills in d.box.
+void boundDraw(SoftDraw& d);
+
+// Which tiles of the canvas must be drawn again.
+class ChangeMap {
+ public:
+  ChangeMap(int w, int h, int tile);
+  void clear();
+  void mark(const SDL_Rect& r);
+  // Rectangles that do not overlap, covering every marked tile.
+  void rects(std::vector<SDL_Rect>* out) const;
+
+ private:
+  int w_, h_, tile_, cols_, rows_;
+  std::vector<uint8_t> marked_;
+};
+
+// Marks where two frames' drawings differ: the boxes of the drawings that
+// are not common to both in the same order. A pixel outside them is made by
+// the same drawings in the same order, so it is unchanged.
+void markChanges(const std::vector<SoftDraw>& before, const std::vector<SoftDraw>& now,
+                 ChangeMap* map);
 
 // Draws pictures into a surface in software, pixel for pixel as SDL's own
 // software renderer does (truncated destination rectangles, smooth scaling,
@@ -25,19 +63,28 @@ class SoftPainter {
   ~SoftPainter();
   // The canvas, and the 32-bit format with alpha used for turning.
   void setTarget(SDL_Surface* canvas, uint32_t alphaFormat);
-  // A rectangle of src placed (and smoothly scaled) at dst.
-  void copy(SDL_Surface* src, const SDL_Rect& srcRect, const SDL_FRect& dst, const SoftMods& mods);
-  // The same, turned by angle degrees clockwise about centre (relative to
-  // dst's corner) and mirrored; smooth scales smoothly, else by nearest
-  // pixel. Always blended.
-  void copyTurned(SDL_Surface* src, const SDL_Rect& srcRect, const SDL_FRect& dst, double angle,
-                  SDL_FPoint centre, bool flipX, bool flipY, bool smooth, const SoftMods& mods);
+  // Makes the drawing ready (scaled, turned) once; then blit() lays it
+  // down inside each clip rectangle. False when it shows nothing.
+  bool prepare(const SoftDraw& d);
+  void blit(const SDL_Rect& clip);
 
  private:
+  // A rectangle of src placed (and smoothly scaled) at dst.
+  void prepareCopy(SDL_Surface* src, const SDL_Rect& srcRect, const SDL_FRect& dst,
+                   const SoftMods& mods);
+  // The same, turned by angle degrees clockwise about centre (relative to
+  // dst's corner) and mirrored; smooth scales smoothly, else by nearest
+  // pixel (turns other than by right angles always take the nearest pixel).
+  // Always blended.
+  void prepareTurned(SDL_Surface* src, const SDL_Rect& srcRect, const SDL_FRect& dst, double angle,
+                     SDL_FPoint centre, bool flipX, bool flipY, bool smooth, const SoftMods& mods);
   enum Use { kScaled, kStaged, kTurned, kUses };
   // A working surface of at least w x h in the format, kept for reuse.
   SDL_Surface* scratch(Use use, uint32_t format, int w, int h);
   SDL_Surface* canvas_ = nullptr;
+  // What prepare() made: a picture, the part of it and where it goes.
+  SDL_Surface* ready_ = nullptr;
+  SDL_Rect readySrc_{}, readyDst_{};
   uint32_t alphaFormat_ = SDL_PIXELFORMAT_ARGB8888;
   std::array<SDL_Surface*, kUses * 2> scratch_{};
 };
