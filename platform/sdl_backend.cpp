@@ -1,6 +1,7 @@
 #include "platform/sdl_backend.h"
 
 #include <SDL_image.h>
+#include <SDL_syswm.h>
 
 #include <algorithm>
 #include <cmath>
@@ -8,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 
 #include "platform/wav.h"
 
@@ -47,6 +49,10 @@ int letterbox(int ow, int oh, const SDL_Rect& v, SDL_Rect bars[4]) {
   if (v.y > 0) bars[n++] = {v.x, 0, v.w, v.y};
   if (v.y + v.h < oh) bars[n++] = {v.x, v.y + v.h, v.w, oh - v.y - v.h};
   return n;
+}
+
+bool coversRoom(const SDL_FRect& r) {
+  return r.x <= 0 && r.y <= 0 && r.x + r.w >= kRoomW && r.y + r.h >= kRoomH;
 }
 
 bool envSet(const char* name) {
@@ -130,8 +136,6 @@ void SdlGraphics::draw(SpriteId s, int frame, const SDL_Rect& src, double x, dou
                        double alpha) {
   const double ax = std::fabs(xscale), ay = std::fabs(yscale);
   if (ax == 0 || ay == 0 || alpha <= 0) return;
-  const Picture* pic = pictures_.get(s);
-  if (!pic) return;
   const bool flipX = xscale < 0, flipY = yscale < 0;
   if (flipX) ox = src.w - ox;
   if (flipY) oy = src.h - oy;
@@ -145,24 +149,18 @@ void SdlGraphics::draw(SpriteId s, int frame, const SDL_Rect& src, double x, dou
   // Rotation here is counter-clockwise on screen; SDL turns clockwise.
   const double angle = -rotation;
   const bool plain = !flipX && !flipY && static_cast<int>(angle / 360) == angle / 360;
-  const bool opaque = pic->opaqueFrame[frame] && mods.a == 255;
-  if (clearPending_) {
-    coversCanvas_ = plain && opaque && dst.x <= 0 && dst.y <= 0 && dst.x + dst.w >= kRoomW &&
-                    dst.y + dst.h >= kRoomH;
-    clearPending_ = false;
-    if (renderer_ && !coversCanvas_) clearCanvas();
-  }
-  // Opaque pictures are plain copies: no blending to do.
-  mods.blend = opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
   // The software renderer turns a picture pixel by pixel; turned drawings
   // other than by right angles (the flickering lightning flashes and the
   // stars) are sampled without smoothing, which costs far less.
   const bool smooth = std::fmod(rotation, 90) == 0;
   const SDL_FPoint centre{static_cast<float>(ox * ax), static_cast<float>(oy * ay)};
   if (canvas_) {
-    // Drawn at the end of the frame, where it differs from the last one.
+    // Drawn at the end of the frame, where it differs from the last one;
+    // until then the picture can be decoded beside the frame's work.
+    pictures_.request(s);
     SoftDraw d;
-    d.picture = pic->surface;
+    d.sprite = s;
+    d.frame = frame;
     d.src = src;
     d.dst = dst;
     d.turned = !plain;
@@ -176,11 +174,19 @@ void SdlGraphics::draw(SpriteId s, int frame, const SDL_Rect& src, double x, dou
     draws_.push_back(d);
     return;
   }
+  const Picture* pic = pictures_.get(s);
+  if (!pic) return;
+  // Opaque pictures are plain copies: no blending to do.
+  const bool opaque = pic->opaqueFrame[frame] && mods.a == 255;
+  if (clearPending_) {
+    clearPending_ = false;
+    if (!(plain && opaque && coversRoom(dst))) clearCanvas();
+  }
   SDL_Texture* tex = texture(s, *pic);
   if (!tex) return;
   SDL_SetTextureColorMod(tex, mods.r, mods.g, mods.b);
   SDL_SetTextureAlphaMod(tex, mods.a);
-  SDL_SetTextureBlendMode(tex, plain ? mods.blend : SDL_BLENDMODE_BLEND);
+  SDL_SetTextureBlendMode(tex, plain && opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(tex, plain || smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
   if (plain) {
     SDL_RenderCopyF(renderer_, tex, &src, &dst);
@@ -221,16 +227,31 @@ void SdlGraphics::outputSize(int* w, int* h) const {
 }
 
 void SdlGraphics::compose() {
+  // The pictures, decoded by now or waited for (a failed one is left out).
+  size_t kept = 0;
+  for (SoftDraw& d : draws_) {
+    const Picture* pic = pictures_.get(d.sprite);
+    if (!pic) continue;
+    d.picture = pic->surface;
+    // Opaque pictures are plain copies: no blending to do.
+    d.mods.blend =
+        pic->opaqueFrame[d.frame] && d.mods.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+    draws_[kept++] = d;
+  }
+  draws_.resize(kept);
   changeMap_.clear();
   if (changesOnly_ && shown_ > 0) markChanges(lastDraws_, draws_, &changeMap_);
   else changeMap_.mark({0, 0, kRoomW, kRoomH});
   changeMap_.rects(&changed_);
-  // The rectangles do not overlap, so each drawing can be laid into all of
-  // them in turn and every pixel still sees the drawings in their order.
-  if (!(coversCanvas_ && !draws_.empty())) {
+  // No clearing under a first drawing that hides the whole room.
+  const SoftDraw* first = draws_.empty() ? nullptr : &draws_.front();
+  if (!(first && !first->turned && first->mods.blend == SDL_BLENDMODE_NONE &&
+        coversRoom(first->dst))) {
     const Uint32 black = SDL_MapRGB(canvas_->format, 0, 0, 0);
     for (const SDL_Rect& r : changed_) SDL_FillRect(canvas_, &r, black);
   }
+  // The rectangles do not overlap, so each drawing can be laid into all of
+  // them in turn and every pixel still sees the drawings in their order.
   for (const SoftDraw& d : draws_) {
     bool ready = false;
     for (const SDL_Rect& r : changed_) {
@@ -307,8 +328,9 @@ void SdlGraphics::endFrame() {
     if (envSet("MATCH3_FIRST_PRESENT")) {
       timespec ts{};
       clock_gettime(CLOCK_REALTIME, &ts);
-      std::fprintf(stderr, "first present %lld.%09ld (%d pictures decoded)\n",
-                   static_cast<long long>(ts.tv_sec), ts.tv_nsec, pictures_.decoded());
+      std::fprintf(stderr, "first present %lld.%09ld (%s drawing, %d of %d pictures decoded)\n",
+                   static_cast<long long>(ts.tv_sec), ts.tv_nsec,
+                   renderer_ ? "accelerated" : "software", pictures_.decoded(), pictures_.size());
     }
     // What the first frame did not draw is decoded from now on, off the
     // frame loop's thread.
@@ -406,9 +428,33 @@ bool SdlAudio::isPlaying(SoundId s) {
 // ------------------------------------------------------------ SdlPlatform
 
 namespace {
+// Whether OpenGL here can only be a software rasteriser, told without
+// making a context (which costs a software rasteriser tens of
+// milliseconds): no GPU device node at all, or an X server that offers no
+// direct rendering (a virtual display such as Xvfb).
+bool glSurelyInSoftware(SDL_Window* window) {
+  std::error_code ec;
+  bool gpuNode = false;
+  for (const auto& e : std::filesystem::directory_iterator("/dev/dri", ec))
+    if (e.path().filename().string().rfind("renderD", 0) == 0) gpuNode = true;
+  if (!gpuNode) return true;
+  SDL_SysWMinfo wm;
+  SDL_VERSION(&wm.version);
+  if (!SDL_GetWindowWMInfo(window, &wm) || wm.subsystem != SDL_SYSWM_X11) return false;
+  void* x11 = SDL_LoadObject("libX11.so.6");
+  if (!x11) return false;
+  using QueryExtension = int (*)(void*, const char*, int*, int*, int*);
+  auto query = reinterpret_cast<QueryExtension>(SDL_LoadFunction(x11, "XQueryExtension"));
+  int op, event, err;
+  const bool direct = !query || query(wm.info.x11.display, "DRI3", &op, &event, &err) ||
+                      query(wm.info.x11.display, "DRI2", &op, &event, &err);
+  SDL_UnloadObject(x11);
+  return !direct;
+}
+
 // Whether a renderer draws on the processor: SDL's own software renderer,
-// or OpenGL on a software rasteriser (a virtual display, a virtual machine,
-// a desktop without a GPU driver), which costs far more than SDL's.
+// or OpenGL on a software rasteriser (a virtual machine, a desktop without a
+// GPU driver), which costs far more than drawing in software directly.
 bool drawsInSoftware(SDL_Renderer* r) {
   SDL_RendererInfo info{};
   if (SDL_GetRendererInfo(r, &info) != 0) return true;
@@ -481,7 +527,7 @@ bool SdlPlatform::init(const SdlOptions& o, const SpriteTable& sprites, std::str
   }
   // The cheapest renderer where the game runs: an accelerated one only when
   // it really is the graphics card drawing.
-  if (!o.softwareRenderer) {
+  if (!o.softwareRenderer && !glSurelyInSoftware(window_)) {
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
     if (renderer_ && drawsInSoftware(renderer_)) {
       SDL_DestroyRenderer(renderer_);

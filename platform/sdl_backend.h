@@ -76,7 +76,6 @@ class SdlGraphics : public Graphics {
   std::vector<SoftDraw> draws_, lastDraws_;
   std::vector<SDL_Rect> changed_;
   ChangeMap changeMap_{720, 1280, 32};
-  bool coversCanvas_ = false;  // the frame's first drawing hides everything under it
   bool changesOnly_ = true;
   bool windowStale_ = true;
   SDL_Surface* lastOut_ = nullptr;

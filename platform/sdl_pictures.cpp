@@ -85,6 +85,7 @@ bool PictureStore::open(const SpriteTable& sprites, const std::string& dir, uint
   opaqueFormat_ = opaqueFormat;
   alphaFormat_ = alphaFormat;
   stop_ = false;
+  background_ = false;
   failed_ = false;
   failure_.clear();
   for (SpriteId id = 0; id < sprites.size(); ++id) {
@@ -107,12 +108,30 @@ bool PictureStore::open(const SpriteTable& sprites, const std::string& dir, uint
     }
     slots_.push_back(std::move(slot));
   }
+  ahead_.resize(slots_.size());
+  std::iota(ahead_.begin(), ahead_.end(), 0);
+  // Small pictures first: they are the pieces and buttons wanted soonest;
+  // the backdrops belong to rooms that come later.
+  std::stable_sort(ahead_.begin(), ahead_.end(), [&](SpriteId a, SpriteId b) {
+    return slots_[a]->fileBytes < slots_[b]->fileBytes;
+  });
+  aheadNext_ = 0;
+  queue_.reserve(slots_.size());
+  const unsigned cores = std::max(2u, std::thread::hardware_concurrency());
+  for (unsigned i = 0; i < std::min(cores - 1, 3u); ++i) workers_.emplace_back([this] { work(); });
   return true;
 }
 
 void PictureStore::close() {
-  stop_ = true;
-  if (worker_.joinable()) worker_.join();
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stop_ = true;
+  }
+  wake_.notify_all();
+  for (std::thread& t : workers_) t.join();
+  workers_.clear();
+  queue_.clear();
+  ahead_.clear();
   for (auto& s : slots_)
     if (s->picture.surface) SDL_FreeSurface(s->picture.surface);
   slots_.clear();
@@ -158,39 +177,68 @@ void PictureStore::decode(Slot& slot) {
   done_.notify_all();
 }
 
+bool PictureStore::claim(Slot& slot) {
+  int state = slot.state.load(std::memory_order_acquire);
+  while (state == kWaiting || state == kQueued)
+    if (slot.state.compare_exchange_weak(state, kDecoding)) return true;
+  return false;
+}
+
 const Picture* PictureStore::get(SpriteId id) {
   if (id < 0 || id >= size()) return nullptr;
   Slot& slot = *slots_[id];
   int state = slot.state.load(std::memory_order_acquire);
-  if (state == kWaiting && slot.state.compare_exchange_strong(state, kDecoding)) {
-    decode(slot);
-    state = slot.state.load(std::memory_order_acquire);
+  if (state == kReady) return &slot.picture;
+  if (claim(slot)) decode(slot);
+  std::unique_lock<std::mutex> lock(mutex_);
+  done_.wait(lock, [&] { return slot.state.load() >= kReady; });
+  return slot.state.load() == kReady ? &slot.picture : nullptr;
+}
+
+void PictureStore::request(SpriteId id) {
+  if (id < 0 || id >= size()) return;
+  int expected = kWaiting;
+  if (!slots_[id]->state.compare_exchange_strong(expected, kQueued)) return;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    queue_.push_back(id);
   }
-  if (state == kDecoding) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    done_.wait(lock, [&] { return slot.state.load() >= kReady; });
-    state = slot.state.load();
-  }
-  return state == kReady ? &slot.picture : nullptr;
+  wake_.notify_one();
 }
 
 void PictureStore::startBackground() {
-  if (worker_.joinable() || slots_.empty()) return;
-  worker_ = std::thread([this] { background(); });
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    background_ = true;
+  }
+  wake_.notify_all();
 }
 
-void PictureStore::background() {
-  SDL_SetThreadPriority(SDL_THREAD_PRIORITY_LOW);
-  std::vector<size_t> order(slots_.size());
-  std::iota(order.begin(), order.end(), 0);
-  // Small pictures first: they are the pieces and buttons wanted soonest;
-  // the backdrops belong to rooms that come later.
-  std::stable_sort(order.begin(), order.end(),
-                   [&](size_t a, size_t b) { return slots_[a]->fileBytes < slots_[b]->fileBytes; });
-  for (size_t i : order) {
-    if (stop_) return;
-    int expected = kWaiting;
-    if (slots_[i]->state.compare_exchange_strong(expected, kDecoding)) decode(*slots_[i]);
+void PictureStore::work() {
+  bool low = false;
+  for (;;) {
+    SpriteId id = -1;
+    bool ahead = false;
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      wake_.wait(lock, [&] {
+        return stop_ || !queue_.empty() || (background_ && aheadNext_ < ahead_.size());
+      });
+      if (stop_) return;
+      if (!queue_.empty()) {
+        id = queue_.front();
+        queue_.erase(queue_.begin());
+      } else {
+        id = ahead_[aheadNext_++];
+        ahead = true;
+      }
+    }
+    if (ahead && !low) {
+      // Decoding ahead of use must not take time from the frames.
+      SDL_SetThreadPriority(SDL_THREAD_PRIORITY_LOW);
+      low = true;
+    }
+    if (claim(*slots_[id])) decode(*slots_[id]);
   }
 }
 

@@ -21,9 +21,10 @@ struct Picture {
 };
 
 // The sprites' pictures. Opening checks every file as far as that can be
-// done without decoding; a picture is decoded when it is first asked for, or
-// earlier by a background thread started once the first frame is out, so
-// that play never waits for a decoder.
+// done without decoding. A picture is decoded when it is first wanted: on
+// request by a few decoding threads side by side, or by the caller that
+// needs it at once. Once the first frame is out, the threads decode the rest
+// ahead of use, so that play never waits for a decoder.
 class PictureStore {
  public:
   PictureStore() = default;
@@ -36,6 +37,8 @@ class PictureStore {
   bool open(const SpriteTable& sprites, const std::string& dir, uint32_t opaqueFormat,
             uint32_t alphaFormat, std::string* error);
   void close();
+  // Asks for the picture to be decoded soon, without waiting for it.
+  void request(SpriteId id);
   // Decodes the pictures nobody has asked for yet, smallest file first.
   void startBackground();
   // The picture, decoding it now unless the background thread already is
@@ -49,7 +52,7 @@ class PictureStore {
   int decoded() const;
 
  private:
-  enum State : int { kWaiting, kDecoding, kReady, kFailed };
+  enum State : int { kWaiting, kQueued, kDecoding, kReady, kFailed };
   struct Slot {
     std::string path;
     int frames = 1, frameWidth = 0;
@@ -58,14 +61,21 @@ class PictureStore {
     Picture picture;
   };
   void decode(Slot& slot);
-  void background();
+  // Claims a slot that is waiting or queued for the calling thread.
+  bool claim(Slot& slot);
+  void work();
   std::vector<std::unique_ptr<Slot>> slots_;
   uint32_t opaqueFormat_ = 0, alphaFormat_ = 0;
   mutable std::mutex mutex_;
   std::condition_variable done_;
   std::string failure_;
-  std::thread worker_;
-  std::atomic<bool> stop_{false};
+  std::condition_variable wake_;
+  std::vector<SpriteId> queue_;      // requested, oldest first
+  std::vector<SpriteId> ahead_;      // the rest, in the order to decode ahead
+  size_t aheadNext_ = 0;
+  bool background_ = false;
+  std::vector<std::thread> workers_;
+  bool stop_ = false;
   std::atomic<bool> failed_{false};
 };
 

@@ -80,12 +80,11 @@ void turnNearest(const Pixels& s, uint32_t* d, int dstride, const SDL_Rect& box,
 }  // namespace
 
 bool SoftDraw::sameAs(const SoftDraw& o) const {
-  return picture == o.picture && src.x == o.src.x && src.y == o.src.y && src.w == o.src.w &&
+  return sprite == o.sprite && frame == o.frame && src.x == o.src.x && src.y == o.src.y && src.w == o.src.w &&
          src.h == o.src.h && dst.x == o.dst.x && dst.y == o.dst.y && dst.w == o.dst.w &&
          dst.h == o.dst.h && turned == o.turned && angle == o.angle && centre.x == o.centre.x &&
          centre.y == o.centre.y && flipX == o.flipX && flipY == o.flipY && smooth == o.smooth &&
-         mods.r == o.mods.r && mods.g == o.mods.g && mods.b == o.mods.b && mods.a == o.mods.a &&
-         mods.blend == o.mods.blend;
+         mods.r == o.mods.r && mods.g == o.mods.g && mods.b == o.mods.b && mods.a == o.mods.a;
 }
 
 void boundDraw(SoftDraw& d) {

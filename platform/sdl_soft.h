@@ -15,7 +15,8 @@ struct SoftMods {
 
 // One drawing of a frame, kept so the next frame can tell what changed.
 struct SoftDraw {
-  SDL_Surface* picture = nullptr;
+  int sprite = -1, frame = 0;
+  SDL_Surface* picture = nullptr;  // filled in when it is drawn
   SDL_Rect src{};
   SDL_FRect dst{};
   bool turned = false;  // turned or mirrored (else a plain or scaled copy)
