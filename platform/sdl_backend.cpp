@@ -62,6 +62,7 @@ bool envSet(const char* name) {
 }  // namespace
 
 void SdlGraphics::release() {
+  painter_.release();
   pictures_.close();
   for (SDL_Texture* t : textures_)
     if (t) SDL_DestroyTexture(t);

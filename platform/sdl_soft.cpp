@@ -212,9 +212,34 @@ void SoftPainter::blit(const SDL_Rect& clip) {
   SDL_SetClipRect(canvas_, nullptr);
 }
 
-SoftPainter::~SoftPainter() {
-  for (SDL_Surface* s : scratch_)
+void SoftPainter::release() {
+  for (auto& [base, views] : views_)
+    for (SDL_Surface* v : views)
+      if (v) SDL_FreeSurface(v);
+  views_.clear();
+  for (SDL_Surface*& s : scratch_) {
     if (s) SDL_FreeSurface(s);
+    s = nullptr;
+  }
+  ready_ = nullptr;
+}
+
+SDL_Surface* SoftPainter::withMods(SDL_Surface* s, const SoftMods& m) {
+  const int kind = (m.blend == SDL_BLENDMODE_NONE ? 0 : 1) | ((m.r & m.g & m.b) != 255 ? 2 : 0) |
+                   (m.a != 255 ? 4 : 0);
+  SDL_Surface*& v = views_[s][kind];
+  if (!v)
+    v = SDL_CreateRGBSurfaceWithFormatFrom(s->pixels, s->w, s->h, 32, s->pitch, s->format->format);
+  if (v) applyMods(v, m);
+  return v;
+}
+
+void SoftPainter::forget(SDL_Surface* s) {
+  auto it = views_.find(s);
+  if (it == views_.end()) return;
+  for (SDL_Surface* v : it->second)
+    if (v) SDL_FreeSurface(v);
+  views_.erase(it);
 }
 
 void SoftPainter::setTarget(SDL_Surface* canvas, uint32_t alphaFormat) {
@@ -228,7 +253,10 @@ SDL_Surface* SoftPainter::scratch(Use use, uint32_t format, int w, int h) {
   // Grown to the largest size asked so far, so it is made only a few times.
   const int nw = std::max(w, s && s->format->format == format ? s->w : 0);
   const int nh = std::max(h, s && s->format->format == format ? s->h : 0);
-  if (s) SDL_FreeSurface(s);
+  if (s) {
+    forget(s);
+    SDL_FreeSurface(s);
+  }
   s = SDL_CreateRGBSurfaceWithFormat(0, nw, nh, 32, format);
   return s;
 }
@@ -240,8 +268,7 @@ void SoftPainter::prepareCopy(SDL_Surface* src, const SDL_Rect& srcRect, const S
              static_cast<int>(dst.h)};
   SDL_Rect s = srcRect;
   if (s.w == d.w && s.h == d.h) {
-    applyMods(src, mods);
-    ready_ = src;
+    ready_ = withMods(src, mods);
     readySrc_ = s;
     readyDst_ = d;
     return;
@@ -251,8 +278,7 @@ void SoftPainter::prepareCopy(SDL_Surface* src, const SDL_Rect& srcRect, const S
   if (!tmp) return;
   SDL_Rect r{0, 0, d.w, d.h};
   SDL_SoftStretchLinear(src, &s, tmp, &r);
-  applyMods(tmp, mods);
-  ready_ = tmp;
+  ready_ = withMods(tmp, mods);
   readySrc_ = r;
   readyDst_ = d;
 }
@@ -275,8 +301,7 @@ void SoftPainter::prepareTurned(SDL_Surface* src, const SDL_Rect& srcRect, const
       SDL_Surface* staged = scratch(kStaged, alphaFormat_, srcRect.w, srcRect.h);
       if (!staged) return;
       SDL_Rect st{0, 0, srcRect.w, srcRect.h};
-      applyMods(src, kPlainCopy);
-      SDL_BlitSurface(src, &inRect, staged, &st);
+      SDL_BlitSurface(withMods(src, kPlainCopy), &inRect, staged, &st);
       in = staged;
       inRect = st;
     }
@@ -284,8 +309,7 @@ void SoftPainter::prepareTurned(SDL_Surface* src, const SDL_Rect& srcRect, const
     if (!scaled) return;
     SDL_Rect sc{0, 0, fin.w, fin.h};
     if (inRect.w == fin.w && inRect.h == fin.h) {
-      applyMods(in, kPlainCopy);
-      SDL_BlitSurface(in, &inRect, scaled, &sc);
+      SDL_BlitSurface(withMods(in, kPlainCopy), &inRect, scaled, &sc);
     } else if (smooth) {
       SDL_SoftStretchLinear(in, &inRect, scaled, &sc);
     } else {
@@ -332,8 +356,7 @@ void SoftPainter::prepareTurned(SDL_Surface* src, const SDL_Rect& srcRect, const
   SDL_Rect at{fin.x + box.x, fin.y + box.y, box.w, box.h};
   SoftMods blended = mods;
   blended.blend = SDL_BLENDMODE_BLEND;
-  applyMods(turned, blended);
-  ready_ = turned;
+  ready_ = withMods(turned, blended);
   readySrc_ = r;
   readyDst_ = at;
 }

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 namespace plat {
@@ -61,7 +62,9 @@ class SoftPainter {
   SoftPainter() = default;
   SoftPainter(const SoftPainter&) = delete;
   SoftPainter& operator=(const SoftPainter&) = delete;
-  ~SoftPainter();
+  ~SoftPainter() { release(); }
+  // Frees the working surfaces.
+  void release();
   // The canvas, and the 32-bit format with alpha used for turning.
   void setTarget(SDL_Surface* canvas, uint32_t alphaFormat);
   // Makes the drawing ready (scaled, turned) once; then blit() lays it
@@ -82,6 +85,12 @@ class SoftPainter {
   enum Use { kScaled, kStaged, kTurned, kUses };
   // A working surface of at least w x h in the format, kept for reuse.
   SDL_Surface* scratch(Use use, uint32_t format, int w, int h);
+  // The surface's pixels, to be laid down with these mods. SDL makes a new
+  // blitting plan (and allocates) whenever a surface's kind of blending
+  // changes, so each kind gets a surface of its own over the same pixels.
+  SDL_Surface* withMods(SDL_Surface* s, const SoftMods& mods);
+  void forget(SDL_Surface* s);
+  std::unordered_map<SDL_Surface*, std::array<SDL_Surface*, 8>> views_;
   SDL_Surface* canvas_ = nullptr;
   // What prepare() made: a picture, the part of it and where it goes.
   SDL_Surface* ready_ = nullptr;
