@@ -217,6 +217,9 @@ void SoftPainter::release() {
     for (SDL_Surface* v : views)
       if (v) SDL_FreeSurface(v);
   views_.clear();
+  for (Turned& t : turned_) SDL_FreeSurface(t.image);
+  turned_.clear();
+  turnedBytes_ = 0;
   for (SDL_Surface*& s : scratch_) {
     if (s) SDL_FreeSurface(s);
     s = nullptr;
@@ -289,6 +292,26 @@ void SoftPainter::prepareTurned(SDL_Surface* src, const SDL_Rect& srcRect, const
   const SDL_Rect fin{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w),
                      static_cast<int>(dst.h)};
   if (fin.w <= 0 || fin.h <= 0) return;
+  SoftMods blended = mods;
+  blended.blend = SDL_BLENDMODE_BLEND;
+  int quarter = static_cast<int>(angle / 90);
+  const bool right = quarter == angle / 90;
+  auto use = [&](SDL_Surface* image, const SDL_Rect& box) {
+    ready_ = withMods(image, blended);
+    readySrc_ = {0, 0, box.w, box.h};
+    readyDst_ = {fin.x + box.x, fin.y + box.y, box.w, box.h};
+  };
+  if (right) {
+    for (const Turned& t : turned_) {
+      if (t.picture == src && t.src.x == srcRect.x && t.src.y == srcRect.y &&
+          t.src.w == srcRect.w && t.src.h == srcRect.h && t.w == fin.w && t.h == fin.h &&
+          t.centre.x == centre.x && t.centre.y == centre.y && t.angle == angle &&
+          t.flipX == flipX && t.flipY == flipY && t.smooth == smooth) {
+        use(t.image, t.box);
+        return;
+      }
+    }
+  }
 
   // The picture to turn: 32 bits with alpha, already at its drawn size.
   Pixels from{static_cast<const uint32_t*>(src->pixels), src->w, src->h, src->pitch / 4};
@@ -333,8 +356,6 @@ void SoftPainter::prepareTurned(SDL_Surface* src, const SDL_Rect& srcRect, const
   const int minY = static_cast<int>(std::floor(*std::min_element(ys, ys + 4)));
   const int maxY = static_cast<int>(std::ceil(*std::max_element(ys, ys + 4)));
   SDL_Rect box{minX, minY, maxX - minX, maxY - minY};
-  int quarter = static_cast<int>(angle / 90);
-  const bool right = quarter == angle / 90;
   if (right) {
     quarter %= 4;
     if (quarter < 0) quarter += 4;
@@ -352,13 +373,31 @@ void SoftPainter::prepareTurned(SDL_Surface* src, const SDL_Rect& srcRect, const
     turnNearest(from, out, stride, box, static_cast<int>(-sn * 65536.0),
                 static_cast<int>(cs * 65536.0), flipX, flipY, centre);
   }
-  SDL_Rect r{0, 0, box.w, box.h};
-  SDL_Rect at{fin.x + box.x, fin.y + box.y, box.w, box.h};
-  SoftMods blended = mods;
-  blended.blend = SDL_BLENDMODE_BLEND;
-  ready_ = withMods(turned, blended);
-  readySrc_ = r;
-  readyDst_ = at;
+  if (!right) {
+    use(turned, box);
+    return;
+  }
+  // Kept for the next time, within a bound on their number and memory.
+  SDL_Surface* image = SDL_CreateRGBSurfaceWithFormat(0, box.w, box.h, 32, alphaFormat_);
+  if (!image) {
+    use(turned, box);
+    return;
+  }
+  for (int y = 0; y < box.h; ++y)
+    std::copy_n(out + static_cast<long>(y) * stride, box.w,
+                reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(image->pixels) +
+                                            static_cast<long>(y) * image->pitch));
+  constexpr size_t kMaxBytes = 16u << 20, kMaxCount = 64;
+  turned_.push_back({src, srcRect, fin.w, fin.h, centre, angle, flipX, flipY, smooth, box, image});
+  turnedBytes_ += static_cast<size_t>(image->pitch) * image->h;
+  while (turned_.size() > 1 && (turnedBytes_ > kMaxBytes || turned_.size() > kMaxCount)) {
+    Turned& old = turned_.front();
+    turnedBytes_ -= static_cast<size_t>(old.image->pitch) * old.image->h;
+    forget(old.image);
+    SDL_FreeSurface(old.image);
+    turned_.erase(turned_.begin());
+  }
+  use(image, box);
 }
 
 }  // namespace plat

@@ -91,6 +91,20 @@ class SoftPainter {
   SDL_Surface* withMods(SDL_Surface* s, const SoftMods& mods);
   void forget(SDL_Surface* s);
   std::unordered_map<SDL_Surface*, std::array<SDL_Surface*, 8>> views_;
+  // Pictures turned by right angles or mirrored (the lightning), kept: the
+  // same few are drawn again and again.
+  struct Turned {
+    SDL_Surface* picture;
+    SDL_Rect src;
+    int w, h;
+    SDL_FPoint centre;
+    double angle;
+    bool flipX, flipY, smooth;
+    SDL_Rect box;
+    SDL_Surface* image;
+  };
+  std::vector<Turned> turned_;  // oldest first
+  size_t turnedBytes_ = 0;
   SDL_Surface* canvas_ = nullptr;
   // What prepare() made: a picture, the part of it and where it goes.
   SDL_Surface* ready_ = nullptr;

@@ -147,10 +147,14 @@ TEST(SoftPainter, DrawsExactlyAsSdlsSoftwareRenderer) {
     SDL_SetTextureAlphaMod(tex, c.a);
     SDL_SetTextureScaleMode(tex, smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     const int flip = (c.flipX ? SDL_FLIP_HORIZONTAL : 0) | (c.flipY ? SDL_FLIP_VERTICAL : 0);
-    if (turned)
-      SDL_RenderCopyExF(sw, tex, &c.src, &dst, c.angle, &centre, static_cast<SDL_RendererFlip>(flip));
-    else
-      SDL_RenderCopyF(sw, tex, &c.src, &dst);
+    // Twice: the second time a turned picture may come from what was kept.
+    for (int twice = 0; twice < 2; ++twice) {
+      if (turned)
+        SDL_RenderCopyExF(sw, tex, &c.src, &dst, c.angle, &centre,
+                          static_cast<SDL_RendererFlip>(flip));
+      else
+        SDL_RenderCopyF(sw, tex, &c.src, &dst);
+    }
     SDL_RenderFlush(sw);
 
     plat::SoftPainter painter;
@@ -167,7 +171,8 @@ TEST(SoftPainter, DrawsExactlyAsSdlsSoftwareRenderer) {
     d.smooth = smooth;
     d.mods = {c.r, c.g, c.b, c.a, SDL_BLENDMODE_BLEND};
     plat::boundDraw(d);
-    if (painter.prepare(d)) painter.blit({0, 0, 720, 1280});
+    for (int twice = 0; twice < 2; ++twice)
+      if (painter.prepare(d)) painter.blit({0, 0, 720, 1280});
 
     EXPECT_EQ(differingPixels(want, got), 0);
     // Nothing outside the box the drawing claims was touched.
@@ -263,7 +268,9 @@ TEST(SdlDrawing, LightningAndStarsAllocateNothingFrameByFrame) {
     const plat::PictureStore& pics = p.sdl.graphics().pictures();
     while (pics.decoded() < pics.size()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     long during = 0;
-    for (int n = 0; n < 60; ++n) {
+    // The first rounds fill the kept turned pictures and grow the working
+    // surfaces; from then on nothing is allocated.
+    for (int n = 0; n < 360; ++n) {
       if (n % 15 == 0) {
         p.rt->create<Effectvline>(360, 290);
         p.rt->create<Effecthline>(10, 640);
@@ -271,7 +278,7 @@ TEST(SdlDrawing, LightningAndStarsAllocateNothingFrameByFrame) {
       }
       const long before = sdlAllocations;
       p.rt->runFrame();
-      if (n >= 15) during += sdlAllocations - before;  // the first round grows the working surfaces
+      if (n >= 300) during += sdlAllocations - before;
     }
     EXPECT_EQ(during, 0);
   }
