@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace plat {
 
@@ -76,6 +79,53 @@ void turnNearest(const Pixels& s, uint32_t* d, int dstride, const SDL_Rect& box,
       }
     }
   }
+}
+// One pixel blended by its own alpha, as SDL's ARGB blitter does it: kept
+// when clear, copied when opaque, else each channel s*a/256 + d*(255-a)/256.
+inline uint32_t blendPixel(uint32_t s, uint32_t d) {
+  const uint32_t a = s >> 24;
+  if (a == 0) return d;
+  if (a == 255) return s;
+  uint32_t out = 0;
+  for (int shift = 0; shift < 32; shift += 8) {
+    const uint32_t sc = (s >> shift) & 0xFF, dc = (d >> shift) & 0xFF;
+    const uint32_t m = shift == 24 ? 255 : a;
+    out |= (((sc * m) >> 8) + ((dc * (255 - a)) >> 8)) << shift;
+  }
+  return out;
+}
+
+// A row of ARGB pixels blended onto a row of (A)RGB ones, four at a time.
+void blendRow(const uint32_t* src, uint32_t* dst, int n) {
+  int i = 0;
+#ifdef __SSE2__
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i ff = _mm_set1_epi16(0xFF);
+  const __m128i alphaLane = _mm_set_epi16(0xFF, 0, 0, 0, 0xFF, 0, 0, 0);
+  for (; i + 4 <= n; i += 4) {
+    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+    const __m128i a32 = _mm_srli_epi32(s, 24);
+    const __m128i clear = _mm_cmpeq_epi32(a32, zero);
+    if (_mm_movemask_epi8(clear) == 0xFFFF) continue;
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+    const __m128i full = _mm_cmpeq_epi32(a32, _mm_set1_epi32(255));
+    const __m128i a2 = _mm_or_si128(a32, _mm_slli_epi32(a32, 16));  // a in both halves
+    const __m128i aLo = _mm_unpacklo_epi32(a2, a2), aHi = _mm_unpackhi_epi32(a2, a2);
+    auto half = [&](__m128i sv, __m128i dv, __m128i av) {
+      const __m128i inv = _mm_xor_si128(av, ff);
+      const __m128i mul = _mm_or_si128(av, alphaLane);
+      return _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(sv, mul), 8),
+                           _mm_srli_epi16(_mm_mullo_epi16(dv, inv), 8));
+    };
+    const __m128i lo = half(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero), aLo);
+    const __m128i hi = half(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero), aHi);
+    __m128i out = _mm_packus_epi16(lo, hi);
+    out = _mm_or_si128(_mm_and_si128(full, s), _mm_andnot_si128(full, out));
+    out = _mm_or_si128(_mm_and_si128(clear, d), _mm_andnot_si128(clear, out));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), out);
+  }
+#endif
+  for (; i < n; ++i) dst[i] = blendPixel(src[i], dst[i]);
 }
 }  // namespace
 
@@ -201,11 +251,34 @@ bool SoftPainter::prepare(const SoftDraw& d) {
     prepareTurned(d.picture, d.src, d.dst, d.angle, d.centre, d.flipX, d.flipY, d.smooth, d.mods);
   else
     prepareCopy(d.picture, d.src, d.dst, d.mods);
+  const SDL_PixelFormat* f = ready_ ? ready_->format : nullptr;
+  const SDL_PixelFormat* c = canvas_->format;
+  readyPlainBlend_ = f && f->format == SDL_PIXELFORMAT_ARGB8888 && c->BytesPerPixel == 4 &&
+                     c->Rmask == f->Rmask && c->Gmask == f->Gmask && c->Bmask == f->Bmask &&
+                     (d.turned || d.mods.blend == SDL_BLENDMODE_BLEND) && d.mods.r == 255 &&
+                     d.mods.g == 255 && d.mods.b == 255 && d.mods.a == 255;
   return ready_ != nullptr;
 }
 
 void SoftPainter::blit(const SDL_Rect& clip) {
   if (!ready_) return;
+  // Plain blending of an ARGB picture onto a canvas of the same layout is
+  // done here, several pixels at a time; everything else by SDL.
+  if (readyPlainBlend_) {
+    const SDL_Rect bounds{0, 0, canvas_->w, canvas_->h};
+    SDL_Rect area;
+    if (!SDL_IntersectRect(&readyDst_, &clip, &area) || !SDL_IntersectRect(&area, &bounds, &area))
+      return;
+    const int sx = readySrc_.x + area.x - readyDst_.x, sy = readySrc_.y + area.y - readyDst_.y;
+    for (int y = 0; y < area.h; ++y) {
+      const auto* from = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(ready_->pixels) +
+                                                           static_cast<long>(sy + y) * ready_->pitch) + sx;
+      auto* to = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(canvas_->pixels) +
+                                             static_cast<long>(area.y + y) * canvas_->pitch) + area.x;
+      blendRow(from, to, area.w);
+    }
+    return;
+  }
   SDL_SetClipRect(canvas_, &clip);
   SDL_Rect src = readySrc_, dst = readyDst_;
   SDL_BlitSurface(ready_, &src, canvas_, &dst);

@@ -109,6 +109,7 @@ class SoftPainter {
   // What prepare() made: a picture, the part of it and where it goes.
   SDL_Surface* ready_ = nullptr;
   SDL_Rect readySrc_{}, readyDst_{};
+  bool readyPlainBlend_ = false;
   uint32_t alphaFormat_ = SDL_PIXELFORMAT_ARGB8888;
   std::array<SDL_Surface*, kUses * 2> scratch_{};
 };
