@@ -266,7 +266,10 @@ TEST(SdlDrawing, LightningAndStarsAllocateNothingFrameByFrame) {
     p.runTo(70);
     // The decoding threads allocate too; let them finish.
     const plat::PictureStore& pics = p.sdl.graphics().pictures();
-    while (pics.decoded() < pics.size()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (pics.decoded() < pics.size() && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(pics.decoded(), pics.size());
     long during = 0;
     // The first rounds fill the kept turned pictures and grow the working
     // surfaces; from then on nothing is allocated.
