@@ -40,9 +40,6 @@ class SdlGraphics : public Graphics {
   SDL_Rect viewport() const { return viewport_; }
   // The window's output size in pixels.
   void outputSize(int* w, int* h) const;
-  bool software() const { return renderer_ == nullptr; }
-  // Frames shown so far.
-  int64_t framesShown() const { return shown_; }
   // A picture that could not be decoded after start-up (naming the file and
   // the decoder's message); empty while all is well.
   std::string failure() const { return pictures_.failure(); }
