@@ -107,6 +107,7 @@ int main(int argc, char** argv) {
     }
   }
   if (!screenshot.empty() && !haveFrames) return badUsage("--screenshot needs --frames");
+  options.offscreenWithoutDisplay = haveFrames;
   std::string why;
   if (!options.dataDir.empty() && !usableFolder(options.dataDir, &why)) return badUsage(why);
   if (options.assetDir.empty()) {
@@ -130,7 +131,8 @@ int main(int argc, char** argv) {
   }
   if (!sdl.audio().available()) std::cerr << "match3: no audio device, playing silently\n";
   game.begin();
-  sdl.run(game.rt(), frames);
+  // False when a picture could not be decoded after all (already reported).
+  if (!sdl.run(game.rt(), frames)) return 1;
   if (!screenshot.empty() && !sdl.graphics().saveScreen(screenshot)) {
     std::cerr << "match3: cannot save " << screenshot << "\n";
     return 1;

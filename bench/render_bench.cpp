@@ -1,5 +1,7 @@
-// One play-screen frame (board, HUD, effects) drawn by the SDL software
-// renderer at 720 x 1280 into an offscreen window.
+// One play-screen frame (board, HUD, effects) drawn by the SDL back end's
+// software drawing at 720 x 1280 into an offscreen window: as the game
+// draws (only where the frame differs from the last one), and drawn whole
+// (as after a resize, or when everything moves).
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -7,6 +9,7 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "board/effects.h"
@@ -39,7 +42,7 @@ struct Play {
   Game* game = nullptr;
   bool ok = false;
   // windowHeight 0 fits the window to the display, as the game does.
-  explicit Play(int level, int windowHeight = 1280) {
+  explicit Play(int level, int windowHeight = 1280, bool whole = false) {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -65,7 +68,11 @@ struct Play {
     rt = session.runtime.get();
     game = session.game.get();
     session.begin();
+    sdl.graphics().setRedrawChangesOnly(!whole);
     for (int f = 0; f < 70; ++f) rt->runFrame();  // filled, searched, at rest
+    // Every picture decoded, so no decoding thread runs beside the frames.
+    const plat::PictureStore& pics = sdl.graphics().pictures();
+    while (pics.decoded() < pics.size()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
     ok = true;
   }
 };
@@ -78,9 +85,11 @@ void report(benchmark::State& state, std::vector<double>& ms) {
 }
 
 // The board at rest with the HUD, at a level, in a window of the room's
-// size or (second argument 0) fitted to the display.
+// size or (second argument 0) fitted to the display; drawn whole with a
+// third argument 1.
 void BM_SoftwareFrameAtRest(benchmark::State& state) {
-  Play p(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  Play p(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
+         state.range(2) != 0);
   if (!p.ok) {
     state.SkipWithError("no SDL");
     return;
@@ -96,14 +105,17 @@ void BM_SoftwareFrameAtRest(benchmark::State& state) {
   report(state, ms);
 }
 BENCHMARK(BM_SoftwareFrameAtRest)
-    ->Args({1, 1280})
-    ->Args({41, 1280})
-    ->Args({1, 0})
+    ->Args({1, 1280, 0})
+    ->Args({41, 1280, 0})
+    ->Args({1, 0, 0})
+    ->Args({1, 1280, 1})
+    ->Args({1, 0, 1})
     ->Unit(benchmark::kMillisecond);
 
-// The same with a row and a column bolt and seven star bursts always alive.
+// The same with a row and a column bolt and seven star bursts always alive
+// (drawn whole with argument 1).
 void BM_SoftwareFrameWithEffects(benchmark::State& state) {
-  Play p(1);
+  Play p(1, 1280, state.range(0) != 0);
   if (!p.ok) {
     state.SkipWithError("no SDL");
     return;
@@ -124,6 +136,6 @@ void BM_SoftwareFrameWithEffects(benchmark::State& state) {
   }
   report(state, ms);
 }
-BENCHMARK(BM_SoftwareFrameWithEffects)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SoftwareFrameWithEffects)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -30,16 +30,14 @@ class Audio {
  public:
   virtual ~Audio() = default;
   virtual SoundId load(const std::string& name) = 0;
+  // Why the sound could not be loaded (naming the file and the decoder's
+  // message); empty when it loaded.
+  virtual std::string loadError(SoundId s) const = 0;
   // Starts a new playback from the beginning.
   virtual void play(SoundId s, bool loop, int priority) = 0;
   // Pauses every playback of the sound.
   virtual void pause(SoundId s) = 0;
   virtual bool isPlaying(SoundId s) = 0;
-  // Why the sound could not be loaded; "" when it loaded.
-  virtual std::string loadError(SoundId s) const {
-    (void)s;
-    return "";
-  }
   // Called by the runtime at the start of every frame.
   virtual void frameStarted(int64_t frame) { (void)frame; }
 };

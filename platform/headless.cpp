@@ -1,5 +1,7 @@
 #include "platform/headless.h"
 
+#include "platform/wav.h"
+
 #include <cmath>
 #include <cstdint>
 #include <fstream>
@@ -52,48 +54,19 @@ bool HeadlessGraphics::saveScreen(const std::string& path) {
   return static_cast<bool>(out);
 }
 
-namespace {
-// Length of a PCM WAV file in seconds, from its header; 0 when unreadable.
-double wavSeconds(const std::string& path, bool* found) {
-  std::ifstream in(path, std::ios::binary);
-  *found = static_cast<bool>(in);
-  if (!in) return 0;
-  auto u32 = [&](uint32_t* v) {
-    unsigned char b[4];
-    if (!in.read(reinterpret_cast<char*>(b), 4)) return false;
-    *v = b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<uint32_t>(b[3]) << 24);
-    return true;
-  };
-  char tag[4];
-  uint32_t size;
-  if (!in.read(tag, 4) || std::string(tag, 4) != "RIFF" || !u32(&size) || !in.read(tag, 4) ||
-      std::string(tag, 4) != "WAVE")
-    return 0;
-  uint32_t byteRate = 0;
-  while (in.read(tag, 4) && u32(&size)) {
-    const std::string id(tag, 4);
-    if (id == "fmt ") {
-      unsigned char f[16];
-      if (size < 16 || !in.read(reinterpret_cast<char*>(f), 16)) return 0;
-      byteRate = f[8] | (f[9] << 8) | (f[10] << 16) | (static_cast<uint32_t>(f[11]) << 24);
-      in.seekg(size - 16 + (size & 1), std::ios::cur);
-    } else if (id == "data") {
-      return byteRate ? static_cast<double>(size) / byteRate : 0;
-    } else {
-      in.seekg(size + (size & 1), std::ios::cur);
-    }
-  }
-  return 0;
-}
-}  // namespace
-
 SoundId HeadlessAudio::load(const std::string& name) {
   Sound s;
   s.name = name;
-  const double secs = wavSeconds(soundDir_ + "/" + name + ".wav", &s.found);
-  s.frames = static_cast<int64_t>(std::ceil(secs * 60.0));
+  WavInfo info;
+  if (readWavInfo(soundDir_ + "/" + name + ".wav", &info, &s.error))
+    s.frames = static_cast<int64_t>(std::ceil(info.seconds() * 60.0));
   sounds_.push_back(s);
   return static_cast<SoundId>(sounds_.size()) - 1;
+}
+
+std::string HeadlessAudio::loadError(SoundId s) const {
+  if (s < 0 || s >= static_cast<SoundId>(sounds_.size())) return "no such sound";
+  return sounds_[s].error;
 }
 
 void HeadlessAudio::play(SoundId s, bool loop, int) {

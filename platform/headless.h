@@ -51,6 +51,7 @@ class HeadlessAudio : public Audio {
   };
   explicit HeadlessAudio(std::string soundDir) : soundDir_(std::move(soundDir)) {}
   SoundId load(const std::string& name) override;
+  std::string loadError(SoundId s) const override;
   void play(SoundId s, bool loop, int priority) override;
   void pause(SoundId s) override;
   bool isPlaying(SoundId s) override;
@@ -60,14 +61,14 @@ class HeadlessAudio : public Audio {
   void clearEvents() { events_.clear(); }
   // Frames a single playback of the sound lasts (0 when its file is missing).
   int64_t lengthFrames(SoundId s) const { return sounds_[s].frames; }
-  bool loaded(SoundId s) const { return sounds_[s].found; }
+  bool loaded(SoundId s) const { return sounds_[s].error.empty(); }
   int count(const std::string& name, Event::Kind kind) const;
 
  private:
   struct Sound {
     std::string name;
     int64_t frames = 0;
-    bool found = false;
+    std::string error;
   };
   struct Playback {
     SoundId sound;

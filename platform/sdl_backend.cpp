@@ -1,9 +1,17 @@
 #include "platform/sdl_backend.h"
 
 #include <SDL_image.h>
+#include <SDL_syswm.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+
+#include "platform/wav.h"
 
 namespace plat {
 
@@ -11,87 +19,183 @@ constexpr int kRoomW = 720, kRoomH = 1280;
 
 // ------------------------------------------------------------ SdlGraphics
 
+namespace {
+// The canvas's format: the window's own where it is a 32-bit one, so that
+// showing the canvas is a plain copy; pictures with alpha use the same
+// layout with an alpha channel.
+uint32_t canvasFormatFor(uint32_t windowFormat) {
+  switch (windowFormat) {
+    case SDL_PIXELFORMAT_RGB888:
+    case SDL_PIXELFORMAT_BGR888:
+    case SDL_PIXELFORMAT_ARGB8888:
+    case SDL_PIXELFORMAT_ABGR8888:
+      return windowFormat;
+    default:
+      return SDL_PIXELFORMAT_RGB888;
+  }
+}
+
+uint32_t alphaFormatFor(uint32_t canvasFormat) {
+  return canvasFormat == SDL_PIXELFORMAT_BGR888 || canvasFormat == SDL_PIXELFORMAT_ABGR8888
+             ? SDL_PIXELFORMAT_ABGR8888
+             : SDL_PIXELFORMAT_ARGB8888;
+}
+
+// The black bars beside or above and below the room.
+int letterbox(int ow, int oh, const SDL_Rect& v, SDL_Rect bars[4]) {
+  int n = 0;
+  if (v.x > 0) bars[n++] = {0, 0, v.x, oh};
+  if (v.x + v.w < ow) bars[n++] = {v.x + v.w, 0, ow - v.x - v.w, oh};
+  if (v.y > 0) bars[n++] = {v.x, 0, v.w, v.y};
+  if (v.y + v.h < oh) bars[n++] = {v.x, v.y + v.h, v.w, oh - v.y - v.h};
+  return n;
+}
+
+bool coversRoom(const SDL_FRect& r) {
+  return r.x <= 0 && r.y <= 0 && r.x + r.w >= kRoomW && r.y + r.h >= kRoomH;
+}
+
+bool envSet(const char* name) {
+  const char* v = std::getenv(name);
+  return v && *v;
+}
+}  // namespace
+
 void SdlGraphics::release() {
+  painter_.release();
+  pictures_.close();
   for (SDL_Texture* t : textures_)
     if (t) SDL_DestroyTexture(t);
   textures_.clear();
-  if (canvas_) SDL_DestroyTexture(canvas_);
+  if (canvasTexture_) SDL_DestroyTexture(canvasTexture_);
+  canvasTexture_ = nullptr;
+  if (canvas_) SDL_FreeSurface(canvas_);
   canvas_ = nullptr;
 }
 
-bool SdlGraphics::init(SDL_Renderer* renderer, const SpriteTable& sprites,
+bool SdlGraphics::init(SDL_Window* window, SDL_Renderer* renderer, const SpriteTable& sprites,
                        const std::string& spriteDir, std::string* error) {
+  window_ = window;
   renderer_ = renderer;
   sprites_ = &sprites;
-  canvas_ = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, kRoomW,
-                              kRoomH);
-  if (!canvas_) {
+  uint32_t windowFormat = SDL_GetWindowPixelFormat(window);
+  if (!renderer_) {
+    SDL_Surface* out = SDL_GetWindowSurface(window);
+    if (!out) {
+      *error = std::string("cannot draw into the window: ") + SDL_GetError();
+      return false;
+    }
+    windowFormat = out->format->format;
+    outW_ = out->w;
+    outH_ = out->h;
+  }
+  const uint32_t format = canvasFormatFor(windowFormat);
+  if (renderer_) {
+    canvasTexture_ =
+        SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_TARGET, kRoomW, kRoomH);
+    if (canvasTexture_) SDL_SetTextureBlendMode(canvasTexture_, SDL_BLENDMODE_NONE);
+  } else {
+    canvas_ = SDL_CreateRGBSurfaceWithFormat(0, kRoomW, kRoomH, 32, format);
+    if (canvas_) painter_.setTarget(canvas_, alphaFormatFor(format));
+  }
+  if (!canvasTexture_ && !canvas_) {
     *error = std::string("cannot make the drawing surface: ") + SDL_GetError();
     return false;
   }
   textures_.assign(sprites.size(), nullptr);
-  for (SpriteId id = 0; id < sprites.size(); ++id) {
-    // A baked PNG, else the SVG source itself (slower to load).
-    std::string path = spriteDir + "/" + sprites.info(id).name + ".png";
-    SDL_Surface* surf = IMG_Load(path.c_str());
-    if (!surf) {
-      path = spriteDir + "/" + sprites.info(id).name + ".svg";
-      surf = IMG_Load(path.c_str());
-    }
-    if (!surf) {
-      *error = "cannot load " + path + ": " + IMG_GetError();
-      return false;
-    }
-    textures_[id] = SDL_CreateTextureFromSurface(renderer, surf);
-    SDL_FreeSurface(surf);
-    if (!textures_[id]) {
-      *error = "cannot make a texture of " + path + ": " + SDL_GetError();
-      return false;
-    }
-    SDL_SetTextureBlendMode(textures_[id], SDL_BLENDMODE_BLEND);
+  draws_.reserve(512);
+  lastDraws_.reserve(512);
+  changed_.reserve(64);
+  return pictures_.open(sprites, spriteDir, format, alphaFormatFor(format), error);
+}
+
+SDL_Texture* SdlGraphics::texture(SpriteId s, const Picture& p) {
+  if (!textures_[s]) textures_[s] = SDL_CreateTextureFromSurface(renderer_, p.surface);
+  return textures_[s];
+}
+
+void SdlGraphics::clearCanvas() {
+  clearPending_ = false;
+  if (canvas_) {
+    SDL_FillRect(canvas_, nullptr, SDL_MapRGB(canvas_->format, 0, 0, 0));
+  } else {
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
   }
-  return true;
 }
 
 void SdlGraphics::beginFrame() {
-  SDL_SetRenderTarget(renderer_, canvas_);
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
+  if (renderer_) SDL_SetRenderTarget(renderer_, canvasTexture_);
+  draws_.clear();
+  // Cleared when the first drawing does not cover the canvas with opaque
+  // pixels (a room's backdrop does).
+  clearPending_ = true;
 }
 
-void SdlGraphics::draw(SpriteId s, int, const SDL_Rect& src, double x, double y, double ox,
+void SdlGraphics::draw(SpriteId s, int frame, const SDL_Rect& src, double x, double y, double ox,
                        double oy, double xscale, double yscale, double rotation, uint32_t tint,
                        double alpha) {
-  SDL_Texture* tex = textures_[s];
   const double ax = std::fabs(xscale), ay = std::fabs(yscale);
   if (ax == 0 || ay == 0 || alpha <= 0) return;
-  int flip = SDL_FLIP_NONE;
-  if (xscale < 0) {
-    flip |= SDL_FLIP_HORIZONTAL;
-    ox = src.w - ox;
-  }
-  if (yscale < 0) {
-    flip |= SDL_FLIP_VERTICAL;
-    oy = src.h - oy;
-  }
+  const bool flipX = xscale < 0, flipY = yscale < 0;
+  if (flipX) ox = src.w - ox;
+  if (flipY) oy = src.h - oy;
   const SDL_FRect dst{static_cast<float>(x - ox * ax), static_cast<float>(y - oy * ay),
                       static_cast<float>(src.w * ax), static_cast<float>(src.h * ay)};
-  SDL_SetTextureColorMod(tex, tint & 0xFF, (tint >> 8) & 0xFF, (tint >> 16) & 0xFF);
-  SDL_SetTextureAlphaMod(tex, static_cast<Uint8>(std::lround(std::clamp(alpha, 0.0, 1.0) * 255)));
-  if (rotation == 0 && flip == SDL_FLIP_NONE) {
-    SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
-    SDL_RenderCopyF(renderer_, tex, &src, &dst);
+  SoftMods mods;
+  mods.r = tint & 0xFF;
+  mods.g = (tint >> 8) & 0xFF;
+  mods.b = (tint >> 16) & 0xFF;
+  mods.a = static_cast<Uint8>(std::lround(std::clamp(alpha, 0.0, 1.0) * 255));
+  // Rotation here is counter-clockwise on screen; SDL turns clockwise.
+  const double angle = -rotation;
+  const bool plain = !flipX && !flipY && static_cast<int>(angle / 360) == angle / 360;
+  // The software renderer turns a picture pixel by pixel; turned drawings
+  // other than by right angles (the flickering lightning flashes and the
+  // stars) are sampled without smoothing, which costs far less.
+  const bool smooth = std::fmod(rotation, 90) == 0;
+  const SDL_FPoint centre{static_cast<float>(ox * ax), static_cast<float>(oy * ay)};
+  if (canvas_) {
+    // Drawn at the end of the frame, where it differs from the last one;
+    // until then the picture can be decoded beside the frame's work.
+    pictures_.request(s);
+    SoftDraw d;
+    d.sprite = s;
+    d.frame = frame;
+    d.src = src;
+    d.dst = dst;
+    d.turned = !plain;
+    d.angle = angle;
+    d.centre = centre;
+    d.flipX = flipX;
+    d.flipY = flipY;
+    d.smooth = smooth;
+    d.mods = mods;
+    boundDraw(d);
+    draws_.push_back(d);
     return;
   }
-  // The software renderer turns a picture pixel by pixel; with smoothing a
-  // large turned flash costs about a millisecond, so turned drawings (the
-  // flickering lightning flashes and the stars) are sampled without it.
-  const bool smooth = std::fmod(rotation, 90) == 0;
-  SDL_SetTextureScaleMode(tex, smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
-  const SDL_FPoint centre{static_cast<float>(ox * ax), static_cast<float>(oy * ay)};
-  // Rotation here is counter-clockwise on screen; SDL turns clockwise.
-  SDL_RenderCopyExF(renderer_, tex, &src, &dst, -rotation, &centre,
-                    static_cast<SDL_RendererFlip>(flip));
+  const Picture* pic = pictures_.get(s);
+  if (!pic) return;
+  // Opaque pictures are plain copies: no blending to do.
+  const bool opaque = pic->opaqueFrame[frame] && mods.a == 255;
+  if (clearPending_) {
+    clearPending_ = false;
+    if (!(plain && opaque && coversRoom(dst))) clearCanvas();
+  }
+  SDL_Texture* tex = texture(s, *pic);
+  if (!tex) return;
+  SDL_SetTextureColorMod(tex, mods.r, mods.g, mods.b);
+  SDL_SetTextureAlphaMod(tex, mods.a);
+  SDL_SetTextureBlendMode(tex, plain && opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(tex, plain || smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+  if (plain) {
+    SDL_RenderCopyF(renderer_, tex, &src, &dst);
+  } else {
+    const int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
+    SDL_RenderCopyExF(renderer_, tex, &src, &dst, angle, &centre,
+                      static_cast<SDL_RendererFlip>(flip));
+  }
 }
 
 void SdlGraphics::drawSprite(SpriteId s, int frame, double x, double y, double xscale,
@@ -118,25 +222,137 @@ void SdlGraphics::drawSpritePart(SpriteId s, int frame, double left, double top,
   draw(s, frame, src, x, y, 0, 0, xscale, yscale, rotation, tint, alpha);
 }
 
+void SdlGraphics::outputSize(int* w, int* h) const {
+  *w = outW_;
+  *h = outH_;
+}
+
+void SdlGraphics::compose() {
+  // The pictures, decoded by now or waited for (a failed one is left out).
+  size_t kept = 0;
+  for (SoftDraw& d : draws_) {
+    const Picture* pic = pictures_.get(d.sprite);
+    if (!pic) continue;
+    d.picture = pic->surface;
+    // Opaque pictures are plain copies: no blending to do.
+    d.mods.blend =
+        pic->opaqueFrame[d.frame] && d.mods.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+    draws_[kept++] = d;
+  }
+  draws_.resize(kept);
+  changeMap_.clear();
+  if (changesOnly_ && shown_ > 0) markChanges(lastDraws_, draws_, &changeMap_);
+  else changeMap_.mark({0, 0, kRoomW, kRoomH});
+  changeMap_.rects(&changed_);
+  // No clearing under a first drawing that hides the whole room.
+  const SoftDraw* first = draws_.empty() ? nullptr : &draws_.front();
+  if (!(first && !first->turned && first->mods.blend == SDL_BLENDMODE_NONE &&
+        coversRoom(first->dst))) {
+    const Uint32 black = SDL_MapRGB(canvas_->format, 0, 0, 0);
+    for (const SDL_Rect& r : changed_) SDL_FillRect(canvas_, &r, black);
+  }
+  // The rectangles do not overlap, so each drawing can be laid into all of
+  // them in turn and every pixel still sees the drawings in their order.
+  for (const SoftDraw& d : draws_) {
+    bool ready = false;
+    for (const SDL_Rect& r : changed_) {
+      if (!SDL_HasIntersection(&d.box, &r)) continue;
+      if (!ready && !(ready = painter_.prepare(d))) break;
+      painter_.blit(r);
+    }
+  }
+  std::swap(draws_, lastDraws_);
+  draws_.clear();
+}
+
+void SdlGraphics::present() {
+  SDL_Surface* out = SDL_GetWindowSurface(window_);  // made anew after a resize
+  if (!out) return;
+  if (out != lastOut_ || out->w != outW_ || out->h != outH_) windowStale_ = true;
+  lastOut_ = out;
+  outW_ = out->w;
+  outH_ = out->h;
+  const SDL_Rect v = viewport_;
+  SDL_SetSurfaceBlendMode(canvas_, SDL_BLENDMODE_NONE);
+  const bool oneToOne = v.w == kRoomW && v.h == kRoomH;
+  if (!windowStale_ && oneToOne) {
+    // Only what changed goes to the window.
+    if (changed_.empty()) return;
+    for (SDL_Rect& r : changed_) {
+      SDL_Rect at{r.x + v.x, r.y + v.y, r.w, r.h};
+      SDL_BlitSurface(canvas_, &r, out, &at);
+      r = at;
+    }
+    SDL_UpdateWindowSurfaceRects(window_, changed_.data(), static_cast<int>(changed_.size()));
+    return;
+  }
+  if (!windowStale_ && changed_.empty()) return;
+  SDL_Rect bars[4];
+  const int nBars = letterbox(outW_, outH_, v, bars);
+  if (nBars) SDL_FillRects(out, bars, nBars, SDL_MapRGB(out->format, 0, 0, 0));
+  SDL_Rect at = v;
+  if (oneToOne) SDL_BlitSurface(canvas_, nullptr, out, &at);
+  else if (out->format->format == canvas_->format->format) SDL_SoftStretchLinear(canvas_, nullptr, out, &at);
+  else SDL_BlitScaled(canvas_, nullptr, out, &at);
+  SDL_UpdateWindowSurface(window_);
+  windowStale_ = false;
+}
+
 void SdlGraphics::endFrame() {
-  SDL_SetRenderTarget(renderer_, nullptr);
-  int ow = kRoomW, oh = kRoomH;
-  SDL_GetRendererOutputSize(renderer_, &ow, &oh);
-  const double scale = std::min(static_cast<double>(ow) / kRoomW, static_cast<double>(oh) / kRoomH);
+  if (canvas_) {
+    compose();
+    if (SDL_Surface* out = SDL_GetWindowSurface(window_)) {
+      outW_ = out->w;
+      outH_ = out->h;
+    }
+  } else {
+    if (clearPending_) clearCanvas();
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_GetRendererOutputSize(renderer_, &outW_, &outH_);
+  }
+  const double scale =
+      std::min(static_cast<double>(outW_) / kRoomW, static_cast<double>(outH_) / kRoomH);
   const int w = static_cast<int>(kRoomW * scale), h = static_cast<int>(kRoomH * scale);
-  viewport_ = {(ow - w) / 2, (oh - h) / 2, w, h};
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  SDL_RenderCopy(renderer_, canvas_, nullptr, &viewport_);
-  SDL_RenderPresent(renderer_);
+  viewport_ = {(outW_ - w) / 2, (outH_ - h) / 2, w, h};
+  if (canvas_) {
+    present();
+  } else {
+    SDL_Rect bars[4];
+    if (const int nBars = letterbox(outW_, outH_, viewport_, bars)) {
+      SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+      SDL_RenderFillRects(renderer_, bars, nBars);
+    }
+    SDL_RenderCopy(renderer_, canvasTexture_, nullptr, &viewport_);
+    SDL_RenderPresent(renderer_);
+  }
+  if (++shown_ == 1) {
+    if (envSet("MATCH3_FIRST_PRESENT")) {
+      timespec ts{};
+      clock_gettime(CLOCK_REALTIME, &ts);
+      std::fprintf(stderr, "first present %lld.%09ld (%s drawing, %d of %d pictures decoded)\n",
+                   static_cast<long long>(ts.tv_sec), ts.tv_nsec,
+                   renderer_ ? "accelerated" : "software", pictures_.decoded(), pictures_.size());
+    }
+    // What the first frame did not draw is decoded from now on, off the
+    // frame loop's thread.
+    pictures_.startBackground();
+  }
 }
 
 bool SdlGraphics::readPixels(std::vector<uint8_t>* rgba) {
   rgba->assign(static_cast<size_t>(kRoomW) * kRoomH * 4, 0);
-  SDL_SetRenderTarget(renderer_, canvas_);
-  const int rc = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ABGR8888, rgba->data(),
-                                      kRoomW * 4);
-  SDL_SetRenderTarget(renderer_, nullptr);
+  int rc;
+  if (canvas_) {
+    rc = SDL_ConvertPixels(kRoomW, kRoomH, canvas_->format->format, canvas_->pixels,
+                           canvas_->pitch, SDL_PIXELFORMAT_ABGR8888, rgba->data(), kRoomW * 4);
+  } else {
+    SDL_SetRenderTarget(renderer_, canvasTexture_);
+    rc = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ABGR8888, rgba->data(),
+                              kRoomW * 4);
+    SDL_SetRenderTarget(renderer_, nullptr);
+  }
+  // The canvas is opaque; its alpha channel, where it has one, means nothing.
+  for (size_t i = 3; i < rgba->size(); i += 4) (*rgba)[i] = 255;
   return rc == 0;
 }
 
@@ -158,6 +374,7 @@ void SdlAudio::release() {
   for (Mix_Chunk* c : chunks_)
     if (c) Mix_FreeChunk(c);
   chunks_.clear();
+  errors_.clear();
   if (open_) Mix_CloseAudio();
   open_ = false;
 }
@@ -169,9 +386,22 @@ void SdlAudio::init(const std::string& soundDir) {
 }
 
 SoundId SdlAudio::load(const std::string& name) {
-  Mix_Chunk* chunk = open_ ? Mix_LoadWAV((dir_ + "/" + name + ".wav").c_str()) : nullptr;
+  const std::string path = dir_ + "/" + name + ".wav";
+  std::string error;
+  WavInfo info;
+  Mix_Chunk* chunk = nullptr;
+  if (readWavInfo(path, &info, &error) && open_) {
+    chunk = Mix_LoadWAV(path.c_str());
+    if (!chunk) error = "cannot load " + path + ": " + Mix_GetError();
+  }
   chunks_.push_back(chunk);
+  errors_.push_back(error);
   return static_cast<SoundId>(chunks_.size()) - 1;
+}
+
+std::string SdlAudio::loadError(SoundId s) const {
+  if (s < 0 || s >= static_cast<SoundId>(errors_.size())) return "no such sound";
+  return errors_[s];
 }
 
 void SdlAudio::play(SoundId s, bool loop, int) {
@@ -198,6 +428,51 @@ bool SdlAudio::isPlaying(SoundId s) {
 
 // ------------------------------------------------------------ SdlPlatform
 
+namespace {
+// Whether OpenGL here can only be a software rasteriser, told without
+// making a context (which costs a software rasteriser tens of
+// milliseconds): no GPU device node at all, or an X server that offers no
+// direct rendering (a virtual display such as Xvfb).
+bool glSurelyInSoftware(SDL_Window* window) {
+  std::error_code ec;
+  bool gpuNode = false;
+  for (const auto& e : std::filesystem::directory_iterator("/dev/dri", ec))
+    if (e.path().filename().string().rfind("renderD", 0) == 0) gpuNode = true;
+  if (!gpuNode) return true;
+  SDL_SysWMinfo wm;
+  SDL_VERSION(&wm.version);
+  if (!SDL_GetWindowWMInfo(window, &wm) || wm.subsystem != SDL_SYSWM_X11) return false;
+  void* x11 = SDL_LoadObject("libX11.so.6");
+  if (!x11) return false;
+  using QueryExtension = int (*)(void*, const char*, int*, int*, int*);
+  auto query = reinterpret_cast<QueryExtension>(SDL_LoadFunction(x11, "XQueryExtension"));
+  int op, event, err;
+  const bool direct = !query || query(wm.info.x11.display, "DRI3", &op, &event, &err) ||
+                      query(wm.info.x11.display, "DRI2", &op, &event, &err);
+  SDL_UnloadObject(x11);
+  return !direct;
+}
+
+// Whether a renderer draws on the processor: SDL's own software renderer,
+// or OpenGL on a software rasteriser (a virtual machine, a desktop without a
+// GPU driver), which costs far more than drawing in software directly.
+bool drawsInSoftware(SDL_Renderer* r) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(r, &info) != 0) return true;
+  if ((info.flags & SDL_RENDERER_SOFTWARE) || std::strcmp(info.name, "software") == 0) return true;
+  if (std::strncmp(info.name, "opengl", 6) != 0) return false;
+  using GetString = const unsigned char* (*)(unsigned);
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  if (!getString) return false;
+  const unsigned kGlRenderer = 0x1F01;
+  const char* name = reinterpret_cast<const char*>(getString(kGlRenderer));
+  if (!name) return false;
+  for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"})
+    if (std::strstr(name, soft)) return true;
+  return false;
+}
+}  // namespace
+
 SdlPlatform::~SdlPlatform() {
   graphics_.release();
   audio_.release();
@@ -212,20 +487,30 @@ SdlPlatform::~SdlPlatform() {
 
 bool SdlPlatform::init(const SdlOptions& o, const SpriteTable& sprites, std::string* error) {
   assetDir_ = o.assetDir;
+  noDisplay_ = false;
+  // An explicit driver in the environment stands over the hint.
+  const bool driverChosen = o.offscreen || envSet("SDL_VIDEODRIVER") || o.offscreenWithoutDisplay;
   if (o.offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-  if (o.softwareRenderer) {
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  }
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    *error = std::string("cannot start the video system: ") + SDL_GetError();
+    noDisplay_ = !driverChosen;
+    *error = noDisplay_ ? "no display to open a window on (" + std::string(SDL_GetError()) + ")"
+                        : std::string("cannot start the video system: ") + SDL_GetError();
     return false;
   }
   sdlUp_ = true;
+  // SDL falls back to drivers that show nothing; those only when asked for.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driverChosen && driver &&
+      (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+    noDisplay_ = true;
+    *error = "no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY leads to one)";
+    return false;
+  }
   IMG_Init(IMG_INIT_PNG);
   // Sound is optional: without an audio device the game runs silently.
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) audio_.init(assetDir_ + "/sounds");
+  SDL_InitSubSystem(SDL_INIT_AUDIO);
+  audio_.init(assetDir_ + "/sounds");
 
   int h = o.windowHeight;
   if (h <= 0) {
@@ -241,13 +526,19 @@ bool SdlPlatform::init(const SdlOptions& o, const SpriteTable& sprites, std::str
     *error = std::string("cannot open a window: ") + SDL_GetError();
     return false;
   }
-  renderer_ = SDL_CreateRenderer(window_, -1, o.softwareRenderer ? SDL_RENDERER_SOFTWARE : 0);
-  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-  if (!renderer_) {
-    *error = std::string("cannot draw into the window: ") + SDL_GetError();
-    return false;
+  // The cheapest renderer where the game runs: an accelerated one only when
+  // it really is the graphics card drawing.
+  if (!o.softwareRenderer && !glSurelyInSoftware(window_)) {
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+    if (renderer_ && drawsInSoftware(renderer_)) {
+      SDL_DestroyRenderer(renderer_);
+      renderer_ = nullptr;
+    }
   }
-  if (!graphics_.init(renderer_, sprites, assetDir_ + "/sprites", error)) return false;
+  // Drawn in software, the canvas goes to the window's own surface, not
+  // through a texture of another renderer.
+  if (!renderer_) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  if (!graphics_.init(window_, renderer_, sprites, assetDir_ + "/sprites", error)) return false;
 
   dataDir_ = o.dataDir;
   if (dataDir_.empty()) {
@@ -271,7 +562,7 @@ void SdlPlatform::toRoom(double wx, double wy, double* rx, double* ry) const {
   // then into the letterboxed room.
   int ww = 1, wh = 1, ow = 1, oh = 1;
   SDL_GetWindowSize(window_, &ww, &wh);
-  SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+  graphics_.outputSize(&ow, &oh);
   const double px = wx * ow / std::max(1, ww), py = wy * oh / std::max(1, wh);
   const SDL_Rect v = graphics_.viewport();
   *rx = std::floor((px - v.x) * kRoomW / std::max(1, v.w));
@@ -285,6 +576,12 @@ bool SdlPlatform::pumpEvents(Runtime& rt) {
     double rx, ry;
     switch (e.type) {
       case SDL_QUIT: open = false; break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+            e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+            e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN)
+          graphics_.invalidateWindow();
+        break;
       case SDL_MOUSEBUTTONDOWN:
         if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
         toRoom(e.button.x, e.button.y, &rx, &ry);
@@ -302,12 +599,23 @@ bool SdlPlatform::pumpEvents(Runtime& rt) {
       case SDL_FINGERDOWN:
       case SDL_FINGERMOTION:
       case SDL_FINGERUP: {
+        // The first finger down is the pointer until it lifts; others are
+        // ignored.
+        if (e.type == SDL_FINGERDOWN && !fingerDown_) {
+          fingerDown_ = true;
+          finger_ = e.tfinger.fingerId;
+        } else if (!fingerDown_ || e.tfinger.fingerId != finger_) {
+          break;
+        }
         int ww = 1, wh = 1;
         SDL_GetWindowSize(window_, &ww, &wh);
         toRoom(e.tfinger.x * ww, e.tfinger.y * wh, &rx, &ry);
         if (e.type == SDL_FINGERDOWN) rt.pointerDown(rx, ry);
         if (e.type == SDL_FINGERMOTION) rt.pointerMove(rx, ry);
-        if (e.type == SDL_FINGERUP) rt.pointerUp();
+        if (e.type == SDL_FINGERUP) {
+          rt.pointerUp();
+          fingerDown_ = false;
+        }
         break;
       }
       default: break;
@@ -316,19 +624,24 @@ bool SdlPlatform::pumpEvents(Runtime& rt) {
   return open;
 }
 
-void SdlPlatform::run(Runtime& rt, int64_t maxFrames) {
+bool SdlPlatform::run(Runtime& rt, int64_t maxFrames) {
   const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
   const double period = freq / 60.0;
   double next = static_cast<double>(SDL_GetPerformanceCounter());
   for (int64_t n = 0; !rt.ended() && (maxFrames <= 0 || n < maxFrames); ++n) {
     if (!pumpEvents(rt)) break;
     rt.runFrame();
+    if (graphics_.pictures().failed()) {
+      std::fprintf(stderr, "%s\n", graphics_.failure().c_str());
+      return false;
+    }
     next += period;
     const double now = static_cast<double>(SDL_GetPerformanceCounter());
     if (now > next + 5 * period) next = now;  // fell far behind: do not race to catch up
     const double waitMs = (next - now) * 1000.0 / freq;
     if (waitMs >= 1) SDL_Delay(static_cast<Uint32>(waitMs));
   }
+  return true;
 }
 
 }  // namespace plat

@@ -9,15 +9,23 @@
 #include "platform/adlog.h"
 #include "platform/backend.h"
 #include "platform/runtime.h"
+#include "platform/sdl_pictures.h"
+#include "platform/sdl_soft.h"
 
 namespace plat {
 
+// Drawing into a room-sized canvas that is shown letterboxed in the window.
+// With the software renderer the canvas is a surface in the window's own
+// format, drawn by SoftPainter and copied to the window; with an accelerated
+// renderer it is a render target texture.
 class SdlGraphics : public Graphics {
  public:
   ~SdlGraphics() override { release(); }
   void release();
-  bool init(SDL_Renderer* renderer, const SpriteTable& sprites, const std::string& spriteDir,
-            std::string* error);
+  // renderer null: draw in software and show the canvas through the
+  // window's surface.
+  bool init(SDL_Window* window, SDL_Renderer* renderer, const SpriteTable& sprites,
+            const std::string& spriteDir, std::string* error);
   void beginFrame() override;
   void drawSprite(SpriteId s, int frame, double x, double y, double xscale, double yscale,
                   double rotation, uint32_t tint, double alpha) override;
@@ -30,15 +38,44 @@ class SdlGraphics : public Graphics {
   bool readPixels(std::vector<uint8_t>* rgba);
   // Where the room lies in the window's output, for mapping the pointer.
   SDL_Rect viewport() const { return viewport_; }
+  // The window's output size in pixels.
+  void outputSize(int* w, int* h) const;
+  // A picture that could not be decoded after start-up (naming the file and
+  // the decoder's message); empty while all is well.
+  std::string failure() const { return pictures_.failure(); }
+  const PictureStore& pictures() const { return pictures_; }
+  // The window's picture was lost (uncovered, resized): show it all again.
+  void invalidateWindow() { windowStale_ = true; }
+  // Software drawing redraws only where this frame's drawings differ from
+  // the last one's; off, every frame is drawn whole (to measure that).
+  void setRedrawChangesOnly(bool on) { changesOnly_ = on; }
 
  private:
   void draw(SpriteId s, int frame, const SDL_Rect& src, double x, double y, double ox, double oy,
             double xscale, double yscale, double rotation, uint32_t tint, double alpha);
+  void clearCanvas();
+  void compose();
+  void present();
+  SDL_Texture* texture(SpriteId s, const Picture& p);
+  SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* canvas_ = nullptr;
+  SDL_Texture* canvasTexture_ = nullptr;  // accelerated
+  SDL_Surface* canvas_ = nullptr;         // software
+  SoftPainter painter_;
   const SpriteTable* sprites_ = nullptr;
+  PictureStore pictures_;
   std::vector<SDL_Texture*> textures_;
   SDL_Rect viewport_{0, 0, 720, 1280};
+  int outW_ = 720, outH_ = 1280;
+  bool clearPending_ = false;
+  int64_t shown_ = 0;
+  // Software: this frame's drawings and the last frame's, and what differs.
+  std::vector<SoftDraw> draws_, lastDraws_;
+  std::vector<SDL_Rect> changed_;
+  ChangeMap changeMap_{720, 1280, 32};
+  bool changesOnly_ = true;
+  bool windowStale_ = true;
+  SDL_Surface* lastOut_ = nullptr;
 };
 
 class SdlAudio : public Audio {
@@ -48,7 +85,10 @@ class SdlAudio : public Audio {
   // Opens the audio device; without one the game goes on silently.
   void init(const std::string& soundDir);
   bool available() const { return open_; }
+  // Every sound's file is checked, with or without a device, so a broken
+  // one is reported alike on every machine.
   SoundId load(const std::string& name) override;
+  std::string loadError(SoundId s) const override;
   void play(SoundId s, bool loop, int priority) override;
   void pause(SoundId s) override;
   bool isPlaying(SoundId s) override;
@@ -57,12 +97,16 @@ class SdlAudio : public Audio {
   bool open_ = false;
   std::string dir_;
   std::vector<Mix_Chunk*> chunks_;
+  std::vector<std::string> errors_;
 };
 
 struct SdlOptions {
   std::string assetDir;
   std::string dataDir;        // empty: the user's preference folder
-  bool offscreen = false;     // no visible window (tests, screenshots)
+  bool offscreen = false;     // no visible window (tests, screenshots, counted runs)
+  // Without a display, go on in a window nobody sees rather than refuse
+  // (runs of a counted number of frames).
+  bool offscreenWithoutDisplay = false;
   bool softwareRenderer = false;
   int windowHeight = 0;       // 0: fit the display
 };
@@ -73,11 +117,15 @@ class SdlPlatform {
  public:
   ~SdlPlatform();
   bool init(const SdlOptions& options, const SpriteTable& sprites, std::string* error);
+  // After a failed init: there was no display to open a window on.
+  bool noDisplay() const { return noDisplay_; }
   Services services();
   // Feeds pending input to the runtime; false once the window was closed.
   bool pumpEvents(Runtime& rt);
   // Runs frames at 60 a second until the window closes or the game ends.
-  void run(Runtime& rt, int64_t maxFrames = 0);
+  // False when a picture failed to decode on the way (graphics().failure()
+  // says which; it is also written to standard error).
+  bool run(Runtime& rt, int64_t maxFrames = 0);
   SdlGraphics& graphics() { return graphics_; }
   SdlAudio& audio() { return audio_; }
   const std::string& dataDir() const { return dataDir_; }
@@ -91,6 +139,10 @@ class SdlPlatform {
   AdLog ads_{false};
   std::string assetDir_, dataDir_;
   bool sdlUp_ = false;
+  bool noDisplay_ = false;
+  // The finger that is the pointer, while one is down.
+  bool fingerDown_ = false;
+  SDL_FingerID finger_ = 0;
 };
 
 }  // namespace plat

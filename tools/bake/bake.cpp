@@ -65,6 +65,42 @@ SDL_Surface* loadChecked(const Sprite& s, const std::string& srcDir) {
     return surf;
 }
 
+bool everyPixelOpaque(SDL_Surface* surf) {
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surf, SDL_PIXELFORMAT_RGBA32, 0);
+    if (!rgba) return false;
+    bool opaque = true;
+    for (int y = 0; y < rgba->h && opaque; ++y) {
+        const Uint8* row = static_cast<const Uint8*>(rgba->pixels) + y * rgba->pitch;
+        for (int x = 0; x < rgba->w; ++x)
+            if (row[x * 4 + 3] != 255) {
+                opaque = false;
+                break;
+            }
+    }
+    SDL_FreeSurface(rgba);
+    return opaque;
+}
+
+long fileSize(const std::string& path) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    return in ? static_cast<long>(in.tellg()) : -1;
+}
+
+// A picture without a transparent pixel (a backdrop) is stored without its
+// alpha channel when that makes the file smaller: it decodes faster too.
+bool savePicture(SDL_Surface* surf, const std::string& out) {
+    if (IMG_SavePNG(surf, out.c_str()) != 0) return false;
+    if (!everyPixelOpaque(surf)) return true;
+    SDL_Surface* rgb = SDL_ConvertSurfaceFormat(surf, SDL_PIXELFORMAT_RGB24, 0);
+    if (!rgb) return true;
+    const std::string tmp = out + ".rgb";
+    const bool saved = IMG_SavePNG(rgb, tmp.c_str()) == 0;
+    SDL_FreeSurface(rgb);
+    if (saved && fileSize(tmp) < fileSize(out)) return std::rename(tmp.c_str(), out.c_str()) == 0;
+    std::remove(tmp.c_str());
+    return true;
+}
+
 int bake(const std::vector<Sprite>& sprites, const std::string& srcDir, const std::string& outDir) {
     int failures = 0;
     for (const Sprite& s : sprites) {
@@ -74,7 +110,7 @@ int bake(const std::vector<Sprite>& sprites, const std::string& srcDir, const st
             continue;
         }
         std::string out = outDir + "/" + s.name + ".png";
-        if (IMG_SavePNG(surf, out.c_str()) != 0) {
+        if (!savePicture(surf, out)) {
             std::fprintf(stderr, "%s: cannot write %s: %s\n", s.name.c_str(), out.c_str(), IMG_GetError());
             ++failures;
         }
