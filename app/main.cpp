@@ -133,7 +133,8 @@ int main(int argc, char** argv) {
   game.begin();
   // False when a picture could not be decoded after all (already reported).
   if (!sdl.run(game.rt(), frames)) return 1;
-  if (!screenshot.empty() && !sdl.graphics().saveScreen(screenshot)) {
+  if (!screenshot.empty() &&
+      !(sdl.graphics().saveScreen(screenshot) && sdl.graphics().finishSaving())) {
     std::cerr << "match3: cannot save " << screenshot << "\n";
     return 1;
   }

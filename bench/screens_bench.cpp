@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 #include <vector>
 
 #include "game/headless_game.h"
@@ -81,6 +82,9 @@ void BM_PauseOverlayOpeningFrame(benchmark::State& state) {
   game.begin();
   plat::Runtime& rt = game.rt();
   for (int f = 0; f < 70; ++f) rt.runFrame();
+  // As in play, the pictures are decoded long before a player can pause.
+  const plat::PictureStore& pics = sdl.graphics().pictures();
+  while (pics.decoded() < pics.size()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
   std::vector<double> ms;
   for (auto _ : state) {
     rt.pointerDown(650, 1070);
@@ -97,10 +101,12 @@ void BM_PauseOverlayOpeningFrame(benchmark::State& state) {
     rt.runFrame();
     state.ResumeTiming();
   }
+  const double first = ms.empty() ? 0 : ms.front();
   std::sort(ms.begin(), ms.end());
   if (!ms.empty()) {
     state.counters["median_ms"] = ms[ms.size() / 2];
     state.counters["max_ms"] = ms.back();
+    state.counters["first_ms"] = first;
   }
 }
 BENCHMARK(BM_PauseOverlayOpeningFrame)->Unit(benchmark::kMillisecond)->Iterations(40);

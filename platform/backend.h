@@ -22,8 +22,11 @@ class Graphics {
                               double height, double x, double y, double xscale, double yscale,
                               double rotation, uint32_t tint, double alpha) = 0;
   virtual void endFrame() = 0;
-  // Saves the last drawn frame as a PNG file.
+  // Saves the last drawn frame as a PNG file. A back end may take the picture
+  // at once and finish the file later; finishSaving() waits for every file
+  // begun and tells whether all of them were written.
   virtual bool saveScreen(const std::string& path) = 0;
+  virtual bool finishSaving() { return true; }
 };
 
 class Audio {

@@ -293,11 +293,14 @@ std::string Runtime::dataPath(const std::string& name) const {
 }
 
 bool Runtime::fileExists(const std::string& name) const {
+  // A screen picture still being written counts once it is written.
+  services_.graphics->finishSaving();
   std::error_code ec;
   return std::filesystem::is_regular_file(dataPath(name), ec);
 }
 
 void Runtime::fileDelete(const std::string& name) {
+  services_.graphics->finishSaving();
   std::error_code ec;
   std::filesystem::remove(dataPath(name), ec);
 }

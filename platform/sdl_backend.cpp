@@ -62,6 +62,7 @@ bool envSet(const char* name) {
 }  // namespace
 
 void SdlGraphics::release() {
+  finishSaving();
   painter_.release();
   pictures_.close();
   for (SDL_Texture* t : textures_)
@@ -357,13 +358,50 @@ bool SdlGraphics::readPixels(std::vector<uint8_t>* rgba) {
 }
 
 bool SdlGraphics::saveScreen(const std::string& path) {
-  std::vector<uint8_t> px;
-  if (!readPixels(&px)) return false;
-  SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormatFrom(px.data(), kRoomW, kRoomH, 32, kRoomW * 4,
-                                                         SDL_PIXELFORMAT_ABGR8888);
-  if (!surf) return false;
-  const bool ok = IMG_SavePNG(surf, path.c_str()) == 0;
-  SDL_FreeSurface(surf);
+  // One picture at a time: a second save waits for the first, which ended
+  // long ago in any real use (the overlay saves once when it opens).
+  finishSaving();
+  // The software canvas is copied as it is and converted on the saving
+  // thread; a renderer's picture has to be read here.
+  auto px = std::make_shared<std::vector<uint8_t>>();
+  uint32_t format = SDL_PIXELFORMAT_ABGR8888;
+  if (canvas_) {
+    format = canvas_->format->format;
+    px->resize(static_cast<size_t>(kRoomW) * kRoomH * 4);
+    for (int y = 0; y < kRoomH; ++y)
+      std::memcpy(px->data() + static_cast<size_t>(y) * kRoomW * 4,
+                  static_cast<const uint8_t*>(canvas_->pixels) + static_cast<size_t>(y) * canvas_->pitch,
+                  static_cast<size_t>(kRoomW) * 4);
+  } else if (!readPixels(px.get())) {
+    return false;
+  }
+  saver_ = std::thread([this, px, path, format] {
+    if (format != SDL_PIXELFORMAT_ABGR8888) {
+      std::vector<uint8_t> rgba(px->size());
+      SDL_ConvertPixels(kRoomW, kRoomH, format, px->data(), kRoomW * 4, SDL_PIXELFORMAT_ABGR8888,
+                        rgba.data(), kRoomW * 4);
+      for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;  // the canvas is opaque
+      px->swap(rgba);
+    }
+    SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormatFrom(px->data(), kRoomW, kRoomH, 32,
+                                                           kRoomW * 4, SDL_PIXELFORMAT_ABGR8888);
+    const bool ok = surf && IMG_SavePNG(surf, path.c_str()) == 0;
+    if (surf) SDL_FreeSurface(surf);
+    if (!ok) {
+      // Said once a run; the picture is for the system, nothing the player sees.
+      static bool told = false;
+      if (!told) std::fprintf(stderr, "match3: cannot save a screen picture\n");
+      told = true;
+      saveFailed_ = true;
+    }
+  });
+  return true;
+}
+
+bool SdlGraphics::finishSaving() {
+  if (saver_.joinable()) saver_.join();
+  const bool ok = !saveFailed_;
+  saveFailed_ = false;
   return ok;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/adlog.h"
@@ -33,7 +34,10 @@ class SdlGraphics : public Graphics {
                       double x, double y, double xscale, double yscale, double rotation,
                       uint32_t tint, double alpha) override;
   void endFrame() override;
+  // Takes the picture at once; the PNG is encoded and written on a thread of
+  // its own, so the frame that asks does not wait for it.
   bool saveScreen(const std::string& path) override;
+  bool finishSaving() override;
   // The last drawn frame, 720 x 1280 RGBA (4 bytes a pixel, R first).
   bool readPixels(std::vector<uint8_t>* rgba);
   // Where the room lies in the window's output, for mapping the pointer.
@@ -76,6 +80,9 @@ class SdlGraphics : public Graphics {
   bool changesOnly_ = true;
   bool windowStale_ = true;
   SDL_Surface* lastOut_ = nullptr;
+  // The screen picture being written, if any.
+  std::thread saver_;
+  bool saveFailed_ = false;
 };
 
 class SdlAudio : public Audio {
