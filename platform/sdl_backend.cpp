@@ -408,59 +408,105 @@ bool SdlGraphics::finishSaving() {
 // --------------------------------------------------------------- SdlAudio
 
 void SdlAudio::release() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stop_ = true;
+  }
+  if (reader_.joinable()) reader_.join();
   if (open_) Mix_HaltChannel(-1);
-  for (Mix_Chunk* c : chunks_)
-    if (c) Mix_FreeChunk(c);
-  chunks_.clear();
-  errors_.clear();
+  for (auto& s : sounds_)
+    if (s->chunk) Mix_FreeChunk(s->chunk);
+  sounds_.clear();
   if (open_) Mix_CloseAudio();
   open_ = false;
 }
 
 void SdlAudio::init(const std::string& soundDir) {
   dir_ = soundDir;
+  stop_ = false;
   open_ = Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) == 0;
   if (open_) Mix_AllocateChannels(32);
 }
 
 SoundId SdlAudio::load(const std::string& name) {
-  const std::string path = dir_ + "/" + name + ".wav";
-  std::string error;
+  auto sound = std::make_unique<Sound>();
+  sound->path = dir_ + "/" + name + ".wav";
   WavInfo info;
-  Mix_Chunk* chunk = nullptr;
-  if (readWavInfo(path, &info, &error) && open_) {
-    chunk = Mix_LoadWAV(path.c_str());
-    if (!chunk) error = "cannot load " + path + ": " + Mix_GetError();
+  if (readWavInfo(sound->path, &info, &sound->error) && open_) sound->state = kWaiting;
+  std::lock_guard<std::mutex> lock(mutex_);
+  sounds_.push_back(std::move(sound));
+  return static_cast<SoundId>(sounds_.size()) - 1;
+}
+
+void SdlAudio::read(Sound& sound, std::unique_lock<std::mutex>& lock) {
+  sound.state = kReading;
+  lock.unlock();
+  Mix_Chunk* c = Mix_LoadWAV(sound.path.c_str());
+  const std::string why = c ? "" : "cannot load " + sound.path + ": " + Mix_GetError();
+  lock.lock();
+  sound.chunk = c;
+  if (!c) {
+    sound.error = why;
+    std::fprintf(stderr, "match3: %s\n", why.c_str());
   }
-  chunks_.push_back(chunk);
-  errors_.push_back(error);
-  return static_cast<SoundId>(chunks_.size()) - 1;
+  sound.state = kRead;
+  readDone_.notify_all();
+}
+
+Mix_Chunk* SdlAudio::chunk(SoundId s) {
+  if (!open_ || s < 0) return nullptr;
+  std::unique_lock<std::mutex> lock(mutex_);
+  if (s >= static_cast<SoundId>(sounds_.size())) return nullptr;
+  Sound& sound = *sounds_[s];
+  if (sound.state == kWaiting) read(sound, lock);
+  readDone_.wait(lock, [&] { return sound.state == kRead; });
+  return sound.chunk;
+}
+
+Mix_Chunk* SdlAudio::readChunk(SoundId s) {
+  if (!open_ || s < 0) return nullptr;
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (s >= static_cast<SoundId>(sounds_.size()) || sounds_[s]->state != kRead) return nullptr;
+  return sounds_[s]->chunk;
+}
+
+void SdlAudio::readAhead() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (size_t i = 0; i < sounds_.size() && !stop_; ++i)
+    if (sounds_[i]->state == kWaiting) read(*sounds_[i], lock);
+}
+
+void SdlAudio::frameStarted(int64_t frame) {
+  // The first frame has been shown: read the rest from now on.
+  if (frame == 2 && open_ && !reader_.joinable()) reader_ = std::thread([this] { readAhead(); });
 }
 
 std::string SdlAudio::loadError(SoundId s) const {
-  if (s < 0 || s >= static_cast<SoundId>(errors_.size())) return "no such sound";
-  return errors_[s];
+  std::lock_guard<std::mutex> lock(const_cast<std::mutex&>(mutex_));
+  if (s < 0 || s >= static_cast<SoundId>(sounds_.size())) return "no such sound";
+  return sounds_[s]->error;
 }
 
 void SdlAudio::play(SoundId s, bool loop, int) {
-  if (!open_ || s < 0 || s >= static_cast<SoundId>(chunks_.size()) || !chunks_[s]) return;
-  Mix_PlayChannel(-1, chunks_[s], loop ? -1 : 0);
+  if (Mix_Chunk* c = chunk(s)) Mix_PlayChannel(-1, c, loop ? -1 : 0);
 }
 
 void SdlAudio::pause(SoundId s) {
-  if (!open_ || s < 0 || s >= static_cast<SoundId>(chunks_.size()) || !chunks_[s]) return;
+  Mix_Chunk* c = readChunk(s);
+  if (!c) return;
   // Nothing ever resumes a paused playback, so it is released at once and
   // keeps no mixing channel.
   const int n = Mix_AllocateChannels(-1);
   for (int ch = 0; ch < n; ++ch)
-    if (Mix_Playing(ch) && Mix_GetChunk(ch) == chunks_[s]) Mix_HaltChannel(ch);
+    if (Mix_Playing(ch) && Mix_GetChunk(ch) == c) Mix_HaltChannel(ch);
 }
 
 bool SdlAudio::isPlaying(SoundId s) {
-  if (!open_ || s < 0 || s >= static_cast<SoundId>(chunks_.size()) || !chunks_[s]) return false;
+  Mix_Chunk* c = readChunk(s);
+  if (!c) return false;
   const int n = Mix_AllocateChannels(-1);
   for (int ch = 0; ch < n; ++ch)
-    if (Mix_Playing(ch) && !Mix_Paused(ch) && Mix_GetChunk(ch) == chunks_[s]) return true;
+    if (Mix_Playing(ch) && !Mix_Paused(ch) && Mix_GetChunk(ch) == c) return true;
   return false;
 }
 

@@ -4,6 +4,9 @@
 
 #include <cstdint>
 #include <string>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -93,18 +96,38 @@ class SdlAudio : public Audio {
   void init(const std::string& soundDir);
   bool available() const { return open_; }
   // Every sound's file is checked, with or without a device, so a broken
-  // one is reported alike on every machine.
+  // one is reported alike on every machine. Its samples are read when it is
+  // first played, or ahead of that on a thread of its own once the first
+  // frame is shown, so that start-up reads only what it plays.
   SoundId load(const std::string& name) override;
   std::string loadError(SoundId s) const override;
   void play(SoundId s, bool loop, int priority) override;
   void pause(SoundId s) override;
   bool isPlaying(SoundId s) override;
+  void frameStarted(int64_t frame) override;
 
  private:
+  enum State { kWaiting, kReading, kRead };
+  struct Sound {
+    std::string path;
+    std::string error;
+    Mix_Chunk* chunk = nullptr;
+    State state = kRead;  // kWaiting while its samples are still to be read
+  };
+  // The sound's samples, read now if they are not yet; null when it has none.
+  Mix_Chunk* chunk(SoundId s);
+  // The samples if they have been read, else null: what was never read is
+  // not playing.
+  Mix_Chunk* readChunk(SoundId s);
+  void read(Sound& sound, std::unique_lock<std::mutex>& lock);
+  void readAhead();
   bool open_ = false;
   std::string dir_;
-  std::vector<Mix_Chunk*> chunks_;
-  std::vector<std::string> errors_;
+  std::vector<std::unique_ptr<Sound>> sounds_;
+  std::mutex mutex_;
+  std::condition_variable readDone_;
+  std::thread reader_;
+  bool stop_ = false;
 };
 
 struct SdlOptions {
