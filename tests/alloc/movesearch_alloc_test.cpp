@@ -10,6 +10,7 @@
 
 #include "board/lines.h"
 #include "tests/board_helpers.h"
+#include "tests/boards.h"
 
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 namespace {
@@ -48,6 +49,24 @@ TEST(MoveSearchPass, SearchingAndTestingLinesAllocatesNothing) {
   EXPECT_EQ(allocations.load(), 0);
   EXPECT_GT(f.g().countmove, 0);
   EXPECT_GT(sum, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A frame of a board at rest allocates nothing in the game or its runtime
+// (on the headless back end, whose records keep their room).
+TEST(FrameAtRest, AllocatesNothing) {
+  PlayFixture f(1, testing_support::twoMoveBoard());
+  f.runTo(120);  // filled, searched, at rest, the clock ticking
+  ASSERT_TRUE(boardAtRest(f.g()));
+  allocations = 0;
+  counting = true;
+  f.runTo(300);  // three clock ticks among them
+  counting = false;
+  EXPECT_EQ(allocations.load(), 0);
+  EXPECT_TRUE(boardAtRest(f.g()));
 }
 
 }  // namespace
