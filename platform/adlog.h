@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/recent.h"
 #include "platform/runtime.h"
 
 namespace plat {
@@ -19,12 +20,14 @@ class AdLog {
   FirstAdNetwork& first() { return first_; }
   SecondAdNetwork& second() { return second_; }
   AdDisplay& display() { return display_; }
-  const std::vector<std::string>& calls() const { return calls_; }
+  // The latest calls (see RecentLog).
+  const std::vector<std::string>& calls() const { return calls_.items(); }
+  const RecentLog<std::string>& callLog() const { return calls_; }
   void clear() { calls_.clear(); }
 
  private:
   void note(std::string s) {
-    if (keep_) calls_.push_back(std::move(s));
+    if (keep_) calls_.push(std::move(s));
   }
   static std::string num(double v) { return std::to_string(static_cast<long long>(v)); }
 
@@ -59,7 +62,7 @@ class AdLog {
   };
 
   bool keep_;
-  std::vector<std::string> calls_;
+  RecentLog<std::string> calls_;
   First first_{this};
   Second second_{this};
   Display display_{this};

@@ -71,13 +71,14 @@ std::string HeadlessAudio::loadError(SoundId s) const {
 
 void HeadlessAudio::play(SoundId s, bool loop, int) {
   if (s < 0 || s >= static_cast<SoundId>(sounds_.size())) return;
-  events_.push_back({frame_, sounds_[s].name, Event::kPlay, loop});
+  events_.push({frame_, sounds_[s].name, Event::kPlay, loop});
+  isPlaying(s);  // drops the playbacks that ended, so the list stays short
   playing_.push_back({s, frame_, loop, false});
 }
 
 void HeadlessAudio::pause(SoundId s) {
   if (s < 0 || s >= static_cast<SoundId>(sounds_.size())) return;
-  events_.push_back({frame_, sounds_[s].name, Event::kPause, false});
+  events_.push({frame_, sounds_[s].name, Event::kPause, false});
   for (auto& p : playing_)
     if (p.sound == s) p.paused = true;
 }
@@ -98,7 +99,7 @@ bool HeadlessAudio::isPlaying(SoundId s) {
 
 int HeadlessAudio::count(const std::string& name, Event::Kind kind) const {
   int n = 0;
-  for (const auto& e : events_) n += e.name == name && e.kind == kind;
+  for (const auto& e : events_.items()) n += e.name == name && e.kind == kind;
   return n;
 }
 

@@ -5,6 +5,7 @@
 #include "platform/adlog.h"
 #include "platform/backend.h"
 #include "platform/open.h"
+#include "platform/recent.h"
 #include "platform/runtime.h"
 
 namespace plat {
@@ -57,7 +58,9 @@ class HeadlessAudio : public Audio {
   bool isPlaying(SoundId s) override;
   void frameStarted(int64_t frame) override { frame_ = frame; }
 
-  const std::vector<Event>& events() const { return events_; }
+  // The latest sound operations (see RecentLog).
+  const std::vector<Event>& events() const { return events_.items(); }
+  const RecentLog<Event>& eventLog() const { return events_; }
   void clearEvents() { events_.clear(); }
   // Frames a single playback of the sound lasts (0 when its file is missing).
   int64_t lengthFrames(SoundId s) const { return sounds_[s].frames; }
@@ -79,7 +82,7 @@ class HeadlessAudio : public Audio {
   std::string soundDir_;
   std::vector<Sound> sounds_;
   std::vector<Playback> playing_;
-  std::vector<Event> events_;
+  RecentLog<Event> events_;
   int64_t frame_ = 0;
 };
 

@@ -484,3 +484,22 @@ TEST_F(RuntimeTest, FreedParticleSlotsAreTakenAgainWithinARoom) {
 }
 
 }  // namespace
+
+namespace {
+
+// The test back end's records keep their latest entries only, numbered from
+// the first ever made, so a long run stays flat.
+TEST(RecentLog, KeepsTheLatestEntriesWithTheirRunningNumbers) {
+  RecentLog<int> log(100);
+  for (int i = 0; i < 1000; ++i) log.push(i);
+  EXPECT_LE(log.items().size(), 200u);
+  EXPECT_EQ(log.end(), 1000u);
+  for (uint64_t n = log.first(); n < log.end(); ++n) ASSERT_EQ(log.at(n), static_cast<int>(n));
+  log.clear();
+  EXPECT_TRUE(log.items().empty());
+  log.push(7);
+  EXPECT_EQ(log.first(), 1000u);
+  EXPECT_EQ(log.at(1000), 7);
+}
+
+}  // namespace

@@ -318,9 +318,10 @@ class Dumper {
 
   std::string sounds() {
     std::string s;
-    const auto& events = w_.backend.audio.events();
-    for (; soundsSeen_ < events.size(); ++soundsSeen_) {
-      const auto& e = events[soundsSeen_];
+    const auto& events = w_.backend.audio.eventLog();
+    soundsSeen_ = std::max(soundsSeen_, events.first());
+    for (; soundsSeen_ < events.end(); ++soundsSeen_) {
+      const auto& e = events.at(soundsSeen_);
       const char* kind = e.kind == plat::HeadlessAudio::Event::kPause ? "pause:"
                          : e.loop                                      ? "loop:"
                                                                        : "play:";
@@ -331,8 +332,9 @@ class Dumper {
 
   std::string ads() {
     std::string s;
-    const auto& calls = w_.backend.ads.calls();
-    for (; adsSeen_ < calls.size(); ++adsSeen_) add(&s, calls[adsSeen_]);
+    const auto& calls = w_.backend.ads.callLog();
+    adsSeen_ = std::max(adsSeen_, calls.first());
+    for (; adsSeen_ < calls.end(); ++adsSeen_) add(&s, calls.at(adsSeen_));
     return orDash(s);
   }
 
@@ -361,7 +363,7 @@ class Dumper {
   }
 
   HeadlessGame& w_;
-  size_t soundsSeen_ = 0, adsSeen_ = 0;
+  uint64_t soundsSeen_ = 0, adsSeen_ = 0;
 };
 
 }  // namespace
