@@ -101,9 +101,11 @@ void Control::searchPassStart() {
   G.movecheckall = 0;
 }
 
+// The controller's step: its blocks run in this order every frame, and
+// later blocks see what earlier ones set.
 void Control::controlstep() {
   Globals& G = g();
-  // 1. Swap end.
+  // Swap end.
   if (G.p1 == 1 && G.p2 == 1 && !rt().exists<Select>() && !rt().exists<Select2>()) {
     G.reon = 1;
     G.checkre = 0;
@@ -111,14 +113,14 @@ void Control::controlstep() {
     G.p2 = 0;
     G.p2id = 0;
   }
-  // 2. Removal end.
+  // Removal end.
   if (G.destroycount == 0 && G.destroyon == 1) {
     G.destroyon = 0;
     G.playon = 0;
     G.newselect = 1;
     G.cre = 1;
   }
-  // 3. Refill request: the rightmost empty top cell.
+  // Refill request: the rightmost empty top cell.
   if (G.gamestart == 1 && G.moveon == 0 && G.movestep == 0 && G.unitcre > 0 && cre == 0 &&
       G.cre == 1) {
     G.movecheckall = 0;
@@ -130,11 +132,11 @@ void Control::controlstep() {
       setAlarm(1, 3);
     }
   }
-  // 4. Play enable.
+  // Play enable.
   if (G.gamestart == 1 && G.moveon == 0 && G.destroyon == 0 && G.movestep == 0 && G.p1 == 0 &&
       G.p2 == 0 && G.cre == 0 && G.playon == 0)
     G.playon = 1;
-  // 5. Move census, or else the stuck test.
+  // Move census, or else the stuck test.
   if (G.movecheckall == 0 && G.cre == 0 && G.unitcheckmove == 49 &&
       lopcheck != G.loopcheckmove) {
     lopcheck = G.loopcheckmove;
@@ -145,7 +147,7 @@ void Control::controlstep() {
     G.movecheckall = 0;
     G.unitre = 1;
   }
-  // 6-7. Score bar.
+  // Score bar: its goal, then one step toward it.
   if (G.gamestart == 1 && G.target > 0) {
     fbarNum = G.score;
     fbarDen = G.target;
@@ -154,19 +156,19 @@ void Control::controlstep() {
   if (static_cast<__int128>(sbarSteps) * fbarDen < static_cast<__int128>(500) * fbarNum &&
       sbarSteps < 500)
     sbarSteps += 1;
-  // 8. Level end.
+  // Level end.
   if (G.time <= 0 && boardAtRest(G)) {
     if (game().openOverlay) game().openOverlay(x, y);
     sbarSteps = 0;
     fbarNum = 0;
     fbarDen = 1;
   }
-  // 9. Time bonus.
+  // Time bonus.
   if (sbarSteps >= 500) {
     G.score += G.time * 50 * G.levelp;
     G.time = 0;
   }
-  // 10. Rebuild.
+  // Rebuild.
   if (G.unitre == 1 && G.unitdesre == 49) {
     i = 0;
     G.vline = 0;

@@ -88,29 +88,31 @@ void Unit::removeunit() {
   firepowerup(rt(), powerup, x, y);
 }
 
+// The unit's step: its blocks run in this order every frame, and later
+// blocks see what earlier ones set.
 void Unit::unitstep() {
   Globals& G = g();
-  // 1. Reshuffle vanish start.
+  // Reshuffle vanish start.
   if (G.unitre == 1) startVanish();
-  // 2-3. Swap legs.
+  // Swap legs, the first unit's then the second's.
   if (firt == 1 && G.moveon == 1 && movestep == 0) swapLegFirst();
   if (second == 1 && move == 1 && movestep == 0) swapLegSecond();
-  // 4. Arrival.
+  // Arrival.
   arrival();
-  // 5. Landing.
+  // Landing.
   if (movestep == 1 && move == 0 && y == yy) landing();
-  // 6. Fall step.
+  // Fall step.
   if (G.gamestart == 1 && uv < 6 && G.grid[uv + 1][uh] == 0 && !vanishing() && G.moveon == 0)
     fallStep();
-  // 7. Marking.
+  // Marking.
   marking();
-  // 8. Arming of the move search.
+  // Arming of the move search.
   if (movecheck == 1 && G.gamestart == 1 && G.cre == 0) {
     movecheck = 0;
     icheck = G.loopcheckmove;
     setAlarm(1, 3);
   }
-  // 9. Selection reset.
+  // Selection reset.
   if (G.newselect == 1 && move == 0 && G.movestep == 0 && G.destroyon == 0 && G.moveon == 0) {
     G.grid[uv][uh] = unitid;
     firt = 0;
@@ -119,7 +121,7 @@ void Unit::unitstep() {
     G.select = 0;
     G.newselect = 0;
   }
-  // 10. Re-arming for a new search pass.
+  // Re-arming for a new search pass.
   if (G.loopcheckmove != icheck && movecheck == 0 && G.movecheckall == 0) {
     movecheck = 1;
     movedai = 0;

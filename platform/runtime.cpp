@@ -388,7 +388,7 @@ bool Runtime::runFrame() {
   // in an earlier phase of this frame takes part in the later ones.
   size_t n = instances_.size();
 
-  // 1. Alarms, slots 0 to 4 per instance.
+  // Alarms, slots 0 to 4 per instance.
   for (size_t k = 0; k < n && !stopFrame_; ++k) {
     Instance* in = instances_[k].get();
     for (int s = 0; s < kAlarmCount && !stopFrame_ && awake(in); ++s) {
@@ -400,18 +400,18 @@ bool Runtime::runFrame() {
   }
   if (stopFrame_) return true;
 
-  // 2. Touch: pressed, then held, then released.
+  // Touch: pressed, then held, then released.
   touchPhase();
   if (stopFrame_) return true;
 
-  // 3. Step.
+  // Step.
   n = instances_.size();
   for (size_t k = 0; k < n; ++k) {
     Instance* in = instances_[k].get();
     if (awake(in) && in->handlers_[kStep] && call(in, in->handlers_[kStep])) return true;
   }
 
-  // 4. Animation, then the particle systems of awake owners.
+  // Animation, then the particle systems of awake owners.
   n = instances_.size();
   for (size_t k = 0; k < n; ++k) {
     Instance* in = instances_[k].get();
@@ -427,7 +427,7 @@ bool Runtime::runFrame() {
   }
   particles_.update([this](uint64_t owner) { return ownerAwake(owner); });
 
-  // 5. Collision, among instances that existed when the phase began.
+  // Collision, among instances that existed when the phase began.
   n = instances_.size();
   const uint64_t newest = nextSerial_;
   for (size_t k = 0; k < n; ++k) {
@@ -449,7 +449,7 @@ bool Runtime::runFrame() {
     }
   }
 
-  // 6. Draw.
+  // Draw.
   drawPhase();
   if (!stopFrame_) removeDead();
   return true;

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "board/lines.h"
-#include "tests/board_helpers.h"
+#include "tests/boards.h"
 
 using testing_support::Board;
 using testing_support::PlayFixture;

@@ -6,7 +6,7 @@
 #include <map>
 #include <vector>
 
-#include "tests/board_helpers.h"
+#include "tests/boards.h"
 
 using testing_support::anyLine;
 using testing_support::Board;

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "board/lines.h"
-#include "tests/board_helpers.h"
+#include "tests/boards.h"
 
 using testing_support::anyLine;
 using testing_support::Board;

@@ -11,13 +11,19 @@ std::vector<int> fillOrder(const Board& board) {
   return out;
 }
 
-PlayFixture::PlayFixture(int level, const Board& board, std::vector<int> refill, uint64_t seed) {
+SessionOptions levelOptions(int64_t level, const Board& board, const std::vector<int>& refill,
+                            uint64_t seed) {
   SessionOptions o;
   o.seed = seed;
   o.entropy = false;
   o.level = level;
   o.kinds = fillOrder(board);
   o.kinds.insert(o.kinds.end(), refill.begin(), refill.end());
+  return o;
+}
+
+PlayFixture::PlayFixture(int level, const Board& board, std::vector<int> refill, uint64_t seed) {
+  const SessionOptions o = levelOptions(level, board, refill, seed);
   world = std::make_unique<HeadlessGame>(assetDir(), dir.path(), o);
   if (!world->ok()) throw std::runtime_error(world->error());
   headless = &world->backend;

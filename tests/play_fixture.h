@@ -71,4 +71,9 @@ class PlayFixture {
 // Flattens a board into the order the fill draws it.
 std::vector<int> fillOrder(const Board& board);
 
+// The options that start `level` straight on a scripted board, then the
+// refill's kinds, with a fixed seed.
+SessionOptions levelOptions(int64_t level, const Board& board, const std::vector<int>& refill,
+                            uint64_t seed);
+
 }  // namespace testing_support

@@ -17,18 +17,6 @@
 
 namespace testing_support {
 
-// The options that start `level` on a scripted board.
-inline SessionOptions levelOptions(int64_t level, const Board& board, std::vector<int> refill,
-                                   uint64_t seed) {
-  SessionOptions so;
-  so.seed = seed;
-  so.entropy = false;
-  so.level = level;
-  so.kinds = fillOrder(board);
-  so.kinds.insert(so.kinds.end(), refill.begin(), refill.end());
-  return so;
-}
-
 class SdlPlay {
  public:
   SdlPlay(int level, const Board& board, std::vector<int> refill = {}, uint64_t seed = 1,

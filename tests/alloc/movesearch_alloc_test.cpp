@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "board/lines.h"
-#include "tests/board_helpers.h"
 #include "tests/boards.h"
 
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
