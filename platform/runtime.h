@@ -80,7 +80,7 @@ class Instance {
   void setFrame(int f) { frameMilli_ = static_cast<int64_t>(f) * 1000; }
   // Frames of the sprite advanced per game frame (0 = still picture).
   void setAnimationSpeed(double speed);
-  double animationSpeed() const { return speedMilli_ / 1000.0; }
+  double animationSpeed() const { return static_cast<double>(speedMilli_) / 1000.0; }
 
   // Alarm slot 0..4: n >= 1 fires n frames later; n <= 0 switches it off.
   void setAlarm(int slot, int n);

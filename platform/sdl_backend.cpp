@@ -693,7 +693,7 @@ bool SdlPlatform::pumpEvents(Runtime& rt) {
         }
         int ww = 1, wh = 1;
         SDL_GetWindowSize(window_, &ww, &wh);
-        toRoom(e.tfinger.x * ww, e.tfinger.y * wh, &rx, &ry);
+        toRoom(e.tfinger.x * static_cast<float>(ww), e.tfinger.y * static_cast<float>(wh), &rx, &ry);
         if (e.type == SDL_FINGERDOWN) rt.pointerDown(rx, ry);
         if (e.type == SDL_FINGERMOTION) rt.pointerMove(rx, ry);
         if (e.type == SDL_FINGERUP) {

@@ -148,7 +148,8 @@ void boundDraw(SoftDraw& d) {
   const double rad = d.angle * (kPi / 180.0), sn = std::sin(rad), cs = std::cos(rad);
   double minX = 1e9, maxX = -1e9, minY = 1e9, maxY = -1e9;
   for (int i = 0; i < 4; ++i) {
-    const double px = (i & 1 ? fin.w : 0) - d.centre.x, py = (i & 2 ? fin.h : 0) - d.centre.y;
+    const double px = (i & 1 ? static_cast<float>(fin.w) : 0.0f) - d.centre.x,
+                 py = (i & 2 ? static_cast<float>(fin.h) : 0.0f) - d.centre.y;
     const double x = cs * px - sn * py + d.centre.x, y = sn * px + cs * py + d.centre.y;
     minX = std::min(minX, x);
     maxX = std::max(maxX, x);

@@ -295,7 +295,7 @@ TEST(BlastHit, UnitTouchedByTwoBlastsIsDestroyedAndFiresOnce) {
   f.unitAt(5, 5)->powerup = 4;
   f.blast(5, 2);
   f.blast(2, 5);
-  const int scoreBefore = f.g().score;
+  const int64_t scoreBefore = f.g().score;
   f.runTo(56);
   EXPECT_EQ(f.unitAt(5, 5), nullptr);
   EXPECT_EQ(f.rt->count<Bomb9>(), 1);

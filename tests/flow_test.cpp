@@ -177,7 +177,7 @@ TEST(PlayFlow, BarAtLevel40FillsJustAbove998ThousandthsOfTheTarget) {
     PlayFixture f(40, twoMoveBoard());
     f.g().score = score;
     f.runTo(547);
-    const int left = f.g().time;
+    const int64_t left = f.g().time;
     ASSERT_GT(left, 0);
     f.runTo(548);  // the 500th step, if the goal allows it
     EXPECT_EQ(f.control()->sbarSteps, fills ? 500 : 499);

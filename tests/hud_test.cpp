@@ -392,5 +392,5 @@ TEST(FloatingScore, PauseFreezesItWhereItStoodAndResumeFinishesItsFifteenFrames)
     record();
   }
   ASSERT_EQ(ys.size(), 15u);
-  for (size_t k = 0; k < ys.size(); ++k) EXPECT_EQ(ys[k], 500 - 2.0 * k) << k;
+  for (size_t k = 0; k < ys.size(); ++k) EXPECT_EQ(ys[k], 500 - 2.0 * static_cast<double>(k)) << k;
 }

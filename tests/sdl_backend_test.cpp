@@ -135,7 +135,8 @@ TEST(SoftPainter, DrawsExactlyAsSdlsSoftwareRenderer) {
     SDL_Surface* got = SDL_CreateRGBSurfaceWithFormat(0, 720, 1280, 32, SDL_PIXELFORMAT_RGB888);
     SDL_FillRect(want, nullptr, SDL_MapRGB(want->format, 40, 60, 90));
     SDL_FillRect(got, nullptr, SDL_MapRGB(got->format, 40, 60, 90));
-    const SDL_FRect dst{301.3f, 402.7f, c.src.w * c.scale, c.src.h * c.yscale};
+    const SDL_FRect dst{301.3f, 402.7f, static_cast<float>(c.src.w) * c.scale,
+                        static_cast<float>(c.src.h) * c.yscale};
     const SDL_FPoint centre{10 * c.scale, 40 * c.yscale};
     const bool turned = c.angle != 0 || c.flipX || c.flipY;
     const bool smooth = std::fmod(c.angle, 90) == 0;

@@ -58,7 +58,8 @@ void playLevel(int level, uint64_t seed, Totals* totals) {
   const Globals& g = f.g();
   int swapFrames = 0, removalFrames = 0, refillFrames = 0;
   bool swapKept = false, swapLine = false, clockCut = false;
-  int prevUnitre = 0, prevTime = 0;
+  int prevUnitre = 0;
+  int64_t prevTime = 0;
   while (f.rt->count<Stop>() == 0) {
     ASSERT_LT(f.frame(), kLevelFrames) << "the level does not end";
     bot.beforeFrame(*f.rt, g);

@@ -173,7 +173,7 @@ void normalize(Wave& w, double peak = 1.0) {
 void fadeTail(Wave& w, double sec) {
   size_t n = std::min(w.size(), samples(sec));
   for (size_t i = 0; i < n; ++i) {
-    double x = static_cast<double>(i + 1) / n;  // 0 → 1 towards the end
+    double x = static_cast<double>(i + 1) / static_cast<double>(n);  // 0 → 1 towards the end
     w[w.size() - n + i] *= 0.5 + 0.5 * std::cos(kPi * x);
   }
 }
@@ -189,7 +189,7 @@ Wave bell(double f, double gate, double decay, double bright = 1.0) {
   double strike = bright * std::clamp(1200.0 / f, 0.2, 1.0);  // keeps high notes from aliasing
   Decay body(decay), release(rel), d1(0.05), d2(0.5 * decay), d3(0.3 * decay);
   for (size_t i = 0; i < w.size(); ++i) {
-    double t = i / kRate;
+    double t = static_cast<double>(i) / kRate;
     double env = std::min(1.0, t / 0.0015) * body() * (t > gate ? release() : 1.0);
     double mod = strike * 2.2 * d1() * sn(3.5 * f * t) + bright * 0.9 * d2() * sn(f * t);
     double y = sn(f * t + mod / (2.0 * kPi)) + 0.15 * sn(2.0 * f * t) * d3();
@@ -230,7 +230,7 @@ Wave pluck(Rng& rng, double f, double gate, double t60, double bright) {
   int idx = 0;
   Decay release(rel);
   for (size_t i = 0; i < w.size(); ++i) {
-    double t = i / kRate;
+    double t = static_cast<double>(i) / kRate;
     double out = line[idx];
     double avg = 0.5 * (out + prev);
     prev = out;
@@ -254,7 +254,7 @@ Wave lead(double f, double gate, double vibrato, double bright) {
   double p = 0.0;
   Adsr env(gate, 0.008, 0.12, 0.7, rel);
   for (size_t i = 0; i < w.size(); ++i) {
-    double t = i / kRate;
+    double t = static_cast<double>(i) / kRate;
     double depth = vibrato * std::clamp((t - 0.12) / 0.2, 0.0, 1.0);
     double fi = f * (1.0 + depth * sn(5.5 * t));
     double dt = fi / kRate;
@@ -304,7 +304,7 @@ Wave bass(double f, double gate, double bright) {
 Wave ping(double f, double decay) {
   Wave w(samples(decay * 7.0));
   for (size_t i = 0; i < w.size(); ++i) {
-    double t = i / kRate;
+    double t = static_cast<double>(i) / kRate;
     w[i] = sn(f * t) * std::min(1.0, t / 0.0005) * std::exp(-t / decay);
   }
   fadeTail(w, 0.003);
@@ -316,7 +316,7 @@ Wave softTone(double f0, double f1, double glide, double len, double decay) {
   Wave w(samples(len));
   double p = 0.0;
   for (size_t i = 0; i < w.size(); ++i) {
-    double t = i / kRate;
+    double t = static_cast<double>(i) / kRate;
     double f = f1 + (f0 - f1) * std::exp(-t / glide);
     p = wrap(p + f / kRate);
     double env = std::min(1.0, t / 0.004) * std::exp(-t / decay);
@@ -336,7 +336,7 @@ Wave kick(double decay = 0.26) {
   Svf click(3500.0, 0.8);
   double p = 0.0;
   for (size_t i = 0; i < w.size(); ++i) {
-    double t = i / kRate;
+    double t = static_cast<double>(i) / kRate;
     double f = 50.0 + 130.0 * std::exp(-t / 0.03);
     p = wrap(p + f / kRate);
     double env = std::min(1.0, t / 0.001) * std::exp(-t / decay);
@@ -351,7 +351,7 @@ Wave snare(Rng& rng) {
   Wave w(samples(0.35));
   Svf band(2200.0, 0.7), air(6000.0, 0.7);
   for (size_t i = 0; i < w.size(); ++i) {
-    double t = i / kRate;
+    double t = static_cast<double>(i) / kRate;
     double n = rng.bi();
     band(n);
     air(n);
@@ -367,7 +367,7 @@ Wave hat(Rng& rng, double decay) {
   Wave w(samples(decay * 6.0));
   Svf hp(7500.0, 0.7);
   for (size_t i = 0; i < w.size(); ++i) {
-    double t = i / kRate;
+    double t = static_cast<double>(i) / kRate;
     hp(rng.bi());
     w[i] = hp.hi * std::min(1.0, t / 0.0005) * std::exp(-t / decay);
   }
@@ -379,7 +379,7 @@ Wave shaker(Rng& rng) {
   Wave w(samples(0.12));
   Svf bp(6500.0, 1.2);
   for (size_t i = 0; i < w.size(); ++i) {
-    double t = i / kRate;
+    double t = static_cast<double>(i) / kRate;
     bp(rng.bi());
     w[i] = bp.bp * std::min(1.0, t / 0.008) * std::exp(-t / 0.028);
   }
@@ -391,7 +391,7 @@ Wave rim(Rng& rng) {
   Wave w(samples(0.08));
   Svf bp(3000.0, 2.0);
   for (size_t i = 0; i < w.size(); ++i) {
-    double t = i / kRate;
+    double t = static_cast<double>(i) / kRate;
     bp(rng.bi());
     w[i] = (0.7 * sn(1650.0 * t) * std::exp(-t / 0.012) + 1.2 * bp.bp * std::exp(-t / 0.006)) *
            std::min(1.0, t / 0.0005);
@@ -404,7 +404,7 @@ Wave crash(Rng& rng, double decay) {
   Wave w(samples(decay * 5.0));
   Svf hp(4000.0, 0.7), bp(9000.0, 1.0);
   for (size_t i = 0; i < w.size(); ++i) {
-    double t = i / kRate;
+    double t = static_cast<double>(i) / kRate;
     double n = rng.bi();
     hp(n);
     bp(n);
@@ -645,7 +645,7 @@ std::vector<Note> melody(const std::vector<std::string>& bars) {
       if (colon == std::string::npos) throw std::runtime_error("bad melody token " + tok);
       double len = std::stod(tok.substr(colon + 1));
       std::string name = tok.substr(0, colon);
-      if (name != "-") notes.push_back({b * 8.0 + pos, len, midiOf(name)});
+      if (name != "-") notes.push_back({static_cast<double>(b) * 8.0 + pos, len, midiOf(name)});
       pos += len;
     }
     if (pos != 8.0) throw std::runtime_error("melody bar " + std::to_string(b + 1) + " is not 8 eighths");
@@ -801,7 +801,7 @@ Bus musicPlay() {
     for (int k = 1; k < 8; k += 2)
       for (size_t v = 0; v < c.size(); ++v)
         m.put(g.at(b0 + k * 0.5) + static_cast<long>(v) * 90, pluck(rng, hz(c[v] + 12), 0.18 * spb, 0.6, 0.6),
-              0.12, 0.3 - 0.3 * v, 0.2);
+              0.12, 0.3 - 0.3 * static_cast<double>(v), 0.2);
     if (bar >= 8) {
       static const int kArp[8] = {0, 1, 2, 1, 0, 1, 2, 1};
       for (int k = 0; k < 8; ++k)
@@ -872,7 +872,7 @@ struct Fx {
 
 Wave noiseWave(Rng& rng, double len, const std::function<double(double t, double n)>& shape) {
   Wave w(samples(len));
-  for (size_t i = 0; i < w.size(); ++i) w[i] = shape(i / kRate, rng.bi());
+  for (size_t i = 0; i < w.size(); ++i) w[i] = shape(static_cast<double>(i) / kRate, rng.bi());
   normalize(w);
   return w;
 }
@@ -882,7 +882,7 @@ Bus sfxDes() {
   Wave pop(samples(0.15));
   double p = 0.0;
   for (size_t i = 0; i < pop.size(); ++i) {
-    double t = i / kRate;
+    double t = static_cast<double>(i) / kRate;
     p = wrap(p + (520.0 + 1000.0 * (1.0 - std::exp(-t / 0.012))) / kRate);
     pop[i] = sn(p) * std::min(1.0, t / 0.001) * std::exp(-t / 0.025);
   }
@@ -906,7 +906,7 @@ Bus sfxThunderHit() {
   Svf bp;
   double p = 0.0, jitter = 0.0;
   for (size_t i = 0; i < zap.size(); ++i) {
-    double t = i / kRate;
+    double t = static_cast<double>(i) / kRate;
     jitter += 0.01 * (fx.rng.bi() * 3.0 - jitter);
     double f = (90.0 + 2200.0 * std::exp(-t / 0.05)) * (1.0 + 0.3 * jitter);
     double dt = f / kRate;
@@ -943,7 +943,7 @@ Bus sfxBombBonus() {
   Wave boom(samples(0.8));
   double p = 0.0;
   for (size_t i = 0; i < boom.size(); ++i) {
-    double t = i / kRate;
+    double t = static_cast<double>(i) / kRate;
     p = wrap(p + (42.0 + 120.0 * std::exp(-t / 0.045)) / kRate);
     double env = std::min(1.0, t / 0.002) * std::exp(-t / 0.25);
     boom[i] = std::tanh(2.0 * sn(p) * env) / std::tanh(2.0);
@@ -1052,7 +1052,7 @@ Bus sfxRestart() {
   Svf bp;
   double p = 0.0;
   for (size_t i = 0; i < w.size(); ++i) {
-    double t = i / kRate;
+    double t = static_cast<double>(i) / kRate;
     double f = 250.0 * std::pow(6.0, std::min(t, 0.32) / 0.32) * (1.0 + 0.06 * sn(28.0 * t));
     p = wrap(p + f / kRate);
     bp.set(2.5 * f, 2.0);
