@@ -118,12 +118,12 @@ int main(int argc, char** argv) {
 
   plat::SdlPlatform sdl;
   Session game;
+  const plat::OpenBackend openWindow = sdl.opener(options);
   const auto openSdl = [&](const plat::SpriteTable& sprites, plat::Services* out,
                            std::string* error) {
-    if (!sdl.init(options, sprites, error)) return false;
-    if (options.dataDir.empty() && !usableFolder(sdl.dataDir(), error)) return false;
-    *out = sdl.services();
-    return true;
+    // The user's own data folder must be usable too.
+    return openWindow(sprites, out, error) &&
+           (!options.dataDir.empty() || usableFolder(sdl.dataDir(), error));
   };
   if (!game.open(options.assetDir, openSdl, session, &why)) {
     std::cerr << "match3: " << why << "\n";

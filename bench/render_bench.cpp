@@ -59,11 +59,7 @@ struct Play {
     so.entropy = false;
     so.level = level;
     so.kinds = restingBoard();
-    const auto open = [&](const plat::SpriteTable& t, plat::Services* out, std::string* e) {
-      if (!sdl.init(o, t, e)) return false;
-      *out = sdl.services();
-      return true;
-    };
+    const plat::OpenBackend open = sdl.opener(o);
     if (!session.open(GAME_ASSET_DIR, open, so, &err)) return;
     rt = session.runtime.get();
     game = session.game.get();

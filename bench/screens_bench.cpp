@@ -70,11 +70,7 @@ void BM_PauseOverlayOpeningFrame(benchmark::State& state) {
   o.level = 1;
   Session game;
   std::string err;
-  const auto open = [&](const plat::SpriteTable& t, plat::Services* out, std::string* e) {
-    if (!sdl.init(so, t, e)) return false;
-    *out = sdl.services();
-    return true;
-  };
+  const plat::OpenBackend open = sdl.opener(so);
   if (!game.open(GAME_ASSET_DIR, open, o, &err)) {
     state.SkipWithError(err.c_str());
     return;

@@ -17,17 +17,27 @@ uint32_t mix(uint32_t a, uint32_t b, double t) {
 }
 }  // namespace
 
+namespace {
+// A free slot of a table with its live flags: the first freed one, else a new
+// one at the end. A freed slot is taken again, so a long room's table stays
+// small.
+template <class T>
+size_t takeSlot(std::vector<T>& items, std::vector<bool>& live) {
+  size_t slot = 0;
+  while (slot < items.size() && live[slot]) ++slot;
+  if (slot == items.size()) {
+    items.emplace_back();
+    live.push_back(false);
+  }
+  live[slot] = true;
+  return slot;
+}
+}  // namespace
+
 int Particles::createType() {
-  // A freed slot is taken again, so a long room's table stays small.
-  for (size_t i = 0; i < types_.size(); ++i)
-    if (!typeLive_[i]) {
-      types_[i] = ParticleType{};
-      typeLive_[i] = true;
-      return static_cast<int>(i);
-    }
-  types_.emplace_back();
-  typeLive_.push_back(true);
-  return static_cast<int>(types_.size()) - 1;
+  const size_t slot = takeSlot(types_, typeLive_);
+  types_[slot] = ParticleType{};
+  return static_cast<int>(slot);
 }
 
 ParticleType* Particles::type(int id) {
@@ -50,18 +60,12 @@ void Particles::destroyType(int id) {
 }
 
 int Particles::createSystem(uint64_t serial, uint64_t owner) {
-  size_t slot = 0;
-  while (slot < systems_.size() && systemLive_[slot]) ++slot;
-  if (slot == systems_.size()) {
-    systems_.emplace_back();
-    systemLive_.push_back(false);
-  }
+  const size_t slot = takeSlot(systems_, systemLive_);
   ParticleSystem& s = systems_[slot];
   s.depth = 0;
   s.serial = serial;
   s.owner = owner;
-  s.particles.clear();
-  systemLive_[slot] = true;
+  s.particles.clear();  // keeps its room for the next bursts
   rebuildLive();
   return static_cast<int>(slot);
 }

@@ -641,6 +641,14 @@ Services SdlPlatform::services() {
   return servicesWith(graphics_, audio_, ads_, kOsDesktop, assetDir_, dataDir_);
 }
 
+OpenBackend SdlPlatform::opener(const SdlOptions& options) {
+  return [this, options](const SpriteTable& sprites, Services* out, std::string* error) {
+    if (!init(options, sprites, error)) return false;
+    *out = services();
+    return true;
+  };
+}
+
 void SdlPlatform::toRoom(double wx, double wy, double* rx, double* ry) const {
   // Window points to output pixels (they differ on high-density screens),
   // then into the letterboxed room.

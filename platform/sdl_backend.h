@@ -12,6 +12,7 @@
 
 #include "platform/adlog.h"
 #include "platform/backend.h"
+#include "platform/open.h"
 #include "platform/runtime.h"
 #include "platform/sdl_pictures.h"
 #include "platform/sdl_soft.h"
@@ -150,6 +151,8 @@ class SdlPlatform {
   // After a failed init: there was no display to open a window on.
   bool noDisplay() const { return noDisplay_; }
   Services services();
+  // Opens this platform with the options as a game session's back end.
+  OpenBackend opener(const SdlOptions& options);
   // Feeds pending input to the runtime; false once the window was closed.
   bool pumpEvents(Runtime& rt);
   // Runs frames at 60 a second until the window closes or the game ends.

@@ -9,6 +9,16 @@ namespace {
 // The overlay's buttons and the result board share one depth over the
 // overlay's backdrop; among them the later-made is the topmost.
 constexpr int kOverlayDepth = -100, kPartDepth = -101;
+
+// What a next level and a restart both set before the play screen starts
+// anew: the level's own clock, no score, and a board to be filled afresh.
+void freshLevel(Globals& G) {
+  G.time = timeBand(G.levelp);
+  G.score = 0;
+  G.movecheckall = 0;
+  G.unitre = 1;
+  G.gamestart = 0;
+}
 }  // namespace
 
 Stop::Stop() {
@@ -67,11 +77,7 @@ void Stop::checkrequest() {
     G.play = 0;
     if (G.levelp != levelcheck) {
       levelcheck = G.levelp;
-      G.time = timeBand(G.levelp);
-      G.score = 0;
-      G.movecheckall = 0;
-      G.unitre = 1;
-      G.gamestart = 0;
+      freshLevel(G);
       r.restartRoom();
       r.activateAll();
     }
@@ -87,11 +93,7 @@ void Stop::checkrequest() {
   }
   if (G.restart == 1) {
     G.restart = 0;
-    G.time = timeBand(G.levelp);
-    G.score = 0;
-    G.movecheckall = 0;
-    G.unitre = 1;
-    G.gamestart = 0;
+    freshLevel(G);
     r.activateAll();
     r.restartRoom();
     destroy();

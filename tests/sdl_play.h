@@ -38,11 +38,7 @@ class SdlPlay {
     o.softwareRenderer = true;
     o.windowHeight = 1280;
     for (const auto& [name, text] : files) dir.write(name, text);
-    const auto open = [&](const plat::SpriteTable& t, plat::Services* out, std::string* err) {
-      if (!sdl.init(o, t, err)) return false;
-      *out = sdl.services();
-      return true;
-    };
+    const plat::OpenBackend open = sdl.opener(o);
     if (!session.open(assetDir(), open, so, &error)) return;
     rt = session.runtime.get();
     game = session.game.get();

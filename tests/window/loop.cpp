@@ -53,11 +53,7 @@ struct Window {
     SessionOptions so;
     so.entropy = false;
     so.seed = 3;
-    const auto open = [&](const plat::SpriteTable& t, plat::Services* out, std::string* err) {
-      if (!sdl.init(o, t, err)) return false;
-      *out = sdl.services();
-      return true;
-    };
+    const plat::OpenBackend open = sdl.opener(o);
     ok = game.open(o.assetDir, open, so, &error);
     if (ok) game.begin();
   }
