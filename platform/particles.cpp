@@ -114,8 +114,10 @@ void Particles::draw(const ParticleSystem& s, Graphics& g) const {
     if (t.shape == kNoSprite) continue;
     const double f = p.life > 1 ? static_cast<double>(p.age) / (p.life - 1) : 1.0;
     const double alpha = t.alphaStart + (t.alphaEnd - t.alphaStart) * f;
-    g.drawSprite(t.shape, 0, p.x, p.y, p.size * t.xscale, p.size * t.yscale, p.orientation,
-                 mix(t.colourStart, t.colourEnd, f), alpha);
+    const uint32_t colour =
+        t.colourStart == t.colourEnd ? t.colourStart : mix(t.colourStart, t.colourEnd, f);
+    g.drawSprite(t.shape, 0, p.x, p.y, p.size * t.xscale, p.size * t.yscale, p.orientation, colour,
+                 alpha);
   }
 }
 

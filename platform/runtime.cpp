@@ -31,6 +31,7 @@ void Instance::setAlarm(int slot, int n) {
   // A frozen instance counts from the moment it froze, so that the count it
   // keeps is n when it wakes.
   alarmDue_[slot] = (active_ ? rt_->frame() : frozenAt_) + n;
+  firstDue_ = std::min(firstDue_, alarmDue_[slot]);
 }
 
 int Instance::alarm(int slot) const {
@@ -173,6 +174,7 @@ void Runtime::activateAll() {
     const int64_t shift = frame_ - i->frozenAt_;
     for (auto& due : i->alarmDue_)
       if (due >= 0) due += shift;
+    if (i->firstDue_ != INT64_MAX) i->firstDue_ += shift;
     i->active_ = true;
   }
 }
@@ -391,12 +393,19 @@ bool Runtime::runFrame() {
   // Alarms, slots 0 to 4 per instance.
   for (size_t k = 0; k < n && !stopFrame_; ++k) {
     Instance* in = instances_[k].get();
+    if (in->firstDue_ > frame_) continue;
     for (int s = 0; s < kAlarmCount && !stopFrame_ && awake(in); ++s) {
       int64_t& due = in->alarmDue_[s];
       if (due < 0 || due > frame_) continue;
       due = -1;
       if (Instance::Handler h = in->handlers_[kAlarm0 + s]) call(in, h);
     }
+    if (stopFrame_) break;
+    // What is left due from now on (handlers may have set alarms anew).
+    int64_t first = INT64_MAX;
+    for (int64_t due : in->alarmDue_)
+      if (due >= 0) first = std::min(first, due);
+    in->firstDue_ = first;
   }
   if (stopFrame_) return true;
 
@@ -435,7 +444,7 @@ bool Runtime::runFrame() {
     if (!awake(in) || in->collisions_.empty()) continue;
     for (size_t c = 0; c < in->collisions_.size(); ++c) {
       const Instance::Collision col = in->collisions_[c];
-      if (col.other >= static_cast<int>(byClass_.size())) continue;
+      if (col.other >= static_cast<int>(byClass_.size()) || liveByClass_[col.other] == 0) continue;
       // Indexed afresh each time: a handler may make instances of a new
       // class, which grows the per-class table.
       const size_t m = byClass_[col.other].size();
@@ -465,50 +474,70 @@ void Runtime::drawPhase() {
   // creation order and the few particle systems are put in among them by
   // their serials; a counting sort over the handful of depths in use then
   // keeps that order within each depth. The lists are kept between frames.
-  drawItems_.clear();
+  // Depths from -128 to 127 (all the game uses) find their bucket in a table;
+  // any other depth in a short list. Each item counts into its bucket as it
+  // is listed.
+  depths_.clear();
+  auto bucketOf = [this](int depth) -> int {
+    if (depth >= -128 && depth < 128) {
+      int16_t& b = depthBucket_[static_cast<size_t>(depth + 128)];
+      if (b < 0) {
+        b = static_cast<int16_t>(depths_.size());
+        depths_.push_back({depth, 0});
+      }
+      return b;
+    }
+    for (size_t k = 0; k < depths_.size(); ++k)
+      if (depths_[k].first == depth) return static_cast<int>(k);
+    depths_.push_back({depth, 0});
+    return static_cast<int>(depths_.size()) - 1;
+  };
+  auto list = [&](size_t at, int depth, uint64_t serial, Instance* inst, int system) {
+    const int b = bucketOf(depth);
+    depths_[static_cast<size_t>(b)].second += 1;
+    drawItems_[at] = {depth, serial, inst, system, b};
+  };
   systemItems_.clear();
   for (int id : particles_.systems()) {
     const ParticleSystem* s = particles_.system(id);
     if (s->particles.empty() || !ownerAwake(s->owner)) continue;
-    systemItems_.push_back({s->depth, s->serial, nullptr, id});
+    systemItems_.push_back({s->depth, s->serial, nullptr, id, 0});
   }
   std::sort(systemItems_.begin(), systemItems_.end(),
             [](const DrawItem& a, const DrawItem& b) { return a.serial < b.serial; });
-  size_t nextSystem = 0;
+  drawItems_.resize(instances_.size() + systemItems_.size());
+  size_t items = 0, nextSystem = 0;
+  const size_t systems = systemItems_.size();
+  // The serial of the next system to list among the instances.
+  uint64_t nextSerial = systems ? systemItems_[0].serial : UINT64_MAX;
+  auto listSystemsBefore = [&](uint64_t serial) {
+    for (; nextSerial < serial; ++nextSystem) {
+      const DrawItem& s = systemItems_[nextSystem];
+      list(items++, s.depth, s.serial, nullptr, s.system);
+      nextSerial = nextSystem + 1 < systems ? systemItems_[nextSystem + 1].serial : UINT64_MAX;
+    }
+  };
   for (auto& i : instances_) {
-    for (; nextSystem < systemItems_.size() && systemItems_[nextSystem].serial < i->serial_;
-         ++nextSystem)
-      drawItems_.push_back(systemItems_[nextSystem]);
-    if (i->alive_ && i->active_ && i->visible)
-      drawItems_.push_back({i->depth, i->serial_, i.get(), -1});
+    if (nextSerial < i->serial_) listSystemsBefore(i->serial_);
+    if (i->alive_ && i->active_ && i->visible) list(items++, i->depth, i->serial_, i.get(), -1);
   }
-  for (; nextSystem < systemItems_.size(); ++nextSystem)
-    drawItems_.push_back(systemItems_[nextSystem]);
-  depths_.clear();
-  for (const DrawItem& it : drawItems_) {
-    auto d = std::find_if(depths_.begin(), depths_.end(),
-                          [&](const std::pair<int, size_t>& p) { return p.first == it.depth; });
-    if (d == depths_.end())
-      depths_.push_back({it.depth, 1});
-    else
-      d->second += 1;
-  }
-  std::sort(depths_.begin(), depths_.end(),
-            [](const std::pair<int, size_t>& a, const std::pair<int, size_t>& b) {
-              return a.first > b.first;
-            });
+  if (nextSystem < systems) listSystemsBefore(UINT64_MAX);
+  drawItems_.resize(items);
+  // Buckets in draw order (larger depth first), each with where it begins.
+  order_.clear();
+  for (size_t k = 0; k < depths_.size(); ++k) order_.push_back(k);
+  std::sort(order_.begin(), order_.end(),
+            [this](size_t a, size_t b) { return depths_[a].first > depths_[b].first; });
   size_t start = 0;
-  for (auto& d : depths_) {
-    const size_t n = d.second;
-    d.second = start;  // now where this depth's items begin
+  for (size_t k : order_) {
+    const size_t n = depths_[k].second;
+    depths_[k].second = start;  // now where this depth's items begin
     start += n;
   }
   drawList_.resize(drawItems_.size());
-  for (const DrawItem& it : drawItems_) {
-    auto d = std::find_if(depths_.begin(), depths_.end(),
-                          [&](const std::pair<int, size_t>& p) { return p.first == it.depth; });
-    drawList_[d->second++] = it;
-  }
+  for (const DrawItem& it : drawItems_) drawList_[depths_[static_cast<size_t>(it.bucket)].second++] = it;
+  for (const auto& d : depths_)
+    if (d.first >= -128 && d.first < 128) depthBucket_[static_cast<size_t>(d.first + 128)] = -1;
   // Handlers may make or free particle systems and instances meanwhile, so
   // systems are looked up by id and checked again as they come.
   for (size_t k = 0; k < drawList_.size(); ++k) {

@@ -1,5 +1,7 @@
 #pragma once
+#include <array>
 #include <cstdint>
+#include <climits>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -137,6 +139,9 @@ class Instance {
   Handler handlers_[kSlotCount] = {};
   std::vector<Collision> collisions_;
   int64_t alarmDue_[kAlarmCount] = {-1, -1, -1, -1, -1};
+  // No alarm of this instance falls due before this frame (INT64_MAX: none
+  // set), so the alarm phase passes most instances with one test.
+  int64_t firstDue_ = INT64_MAX;
   SpriteId sprite_ = kNoSprite;
   int64_t frameMilli_ = 0;
   int64_t speedMilli_ = 0;
@@ -319,6 +324,7 @@ class Runtime {
     uint64_t serial;
     Instance* inst;
     int system;  // a particle system's id, or -1
+    int bucket;  // its depth's place in depths_
   };
 
   Services services_;
@@ -345,6 +351,13 @@ class Runtime {
   // The draw phase's working lists, kept between frames.
   std::vector<DrawItem> drawList_, drawItems_, systemItems_;
   std::vector<std::pair<int, size_t>> depths_;  // a depth and its count, then its start
+  std::vector<size_t> order_;                   // depths_ by draw order
+  std::array<int16_t, 256> depthBucket_ = makeNoBuckets();  // depth + 128 -> depths_ index
+  static std::array<int16_t, 256> makeNoBuckets() {
+    std::array<int16_t, 256> a{};
+    a.fill(-1);
+    return a;
+  }
 };
 
 }  // namespace plat
