@@ -482,7 +482,7 @@ void SdlAudio::frameStarted(int64_t frame) {
 }
 
 std::string SdlAudio::loadError(SoundId s) const {
-  std::lock_guard<std::mutex> lock(const_cast<std::mutex&>(mutex_));
+  std::lock_guard<std::mutex> lock(mutex_);
   if (s < 0 || s >= static_cast<SoundId>(sounds_.size())) return "no such sound";
   return sounds_[s]->error;
 }

@@ -125,7 +125,7 @@ class SdlAudio : public Audio {
   bool open_ = false;
   std::string dir_;
   std::vector<std::unique_ptr<Sound>> sounds_;
-  std::mutex mutex_;
+  mutable std::mutex mutex_;
   std::condition_variable readDone_;
   std::thread reader_;
   bool stop_ = false;

@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <sstream>
 #include <vector>
 
@@ -46,21 +45,19 @@ struct Script {
 // script may also set them.
 struct Field {
   const char* name;
-  std::function<int64_t&(Globals&)> big;
-  std::function<int&(Globals&)> small;
-  int64_t get(Globals& g) const { return big ? big(g) : small(g); }
+  int64_t Globals::*big = nullptr;  // one of the two is set
+  int Globals::*small = nullptr;
+  int64_t get(const Globals& g) const { return big ? g.*big : g.*small; }
   void set(Globals& g, int64_t v) const {
     if (big)
-      big(g) = v;
+      g.*big = v;
     else
-      small(g) = static_cast<int>(v);
+      g.*small = static_cast<int>(v);
   }
 };
 
-#define BIG(f) \
-  Field { #f, [](Globals& g) -> int64_t& { return g.f; }, nullptr }
-#define SMALL(f) \
-  Field { #f, nullptr, [](Globals& g) -> int& { return g.f; } }
+#define BIG(f) Field{#f, &Globals::f, nullptr}
+#define SMALL(f) Field{#f, nullptr, &Globals::f}
 
 const std::vector<Field>& boardFields() {
   static const std::vector<Field> f = {
