@@ -375,7 +375,7 @@ bool SdlGraphics::saveScreen(const std::string& path) {
   } else if (!readPixels(px.get())) {
     return false;
   }
-  saver_ = std::thread([this, px, path, format] {
+  auto save = [this, px, path, format] {
     if (format != SDL_PIXELFORMAT_ABGR8888) {
       std::vector<uint8_t> rgba(px->size());
       SDL_ConvertPixels(kRoomW, kRoomH, format, px->data(), kRoomW * 4, SDL_PIXELFORMAT_ABGR8888,
@@ -394,7 +394,9 @@ bool SdlGraphics::saveScreen(const std::string& path) {
       told = true;
       saveFailed_ = true;
     }
-  });
+  };
+  saver_ = SdlThread(save);
+  if (!saver_.joinable()) save();  // no thread to be had: write it here
   return true;
 }
 
@@ -478,7 +480,7 @@ void SdlAudio::readAhead() {
 
 void SdlAudio::frameStarted(int64_t frame) {
   // The first frame has been shown: read the rest from now on.
-  if (frame == 2 && open_ && !reader_.joinable()) reader_ = std::thread([this] { readAhead(); });
+  if (frame == 2 && open_ && !reader_.joinable()) reader_ = SdlThread([this] { readAhead(); });
 }
 
 std::string SdlAudio::loadError(SoundId s) const {

@@ -13,6 +13,7 @@
 #include "platform/adlog.h"
 #include "platform/backend.h"
 #include "platform/open.h"
+#include "platform/sdl_thread.h"
 #include "platform/runtime.h"
 #include "platform/sdl_pictures.h"
 #include "platform/sdl_soft.h"
@@ -85,7 +86,7 @@ class SdlGraphics : public Graphics {
   bool windowStale_ = true;
   SDL_Surface* lastOut_ = nullptr;
   // The screen picture being written, if any.
-  std::thread saver_;
+  SdlThread saver_;
   bool saveFailed_ = false;
 };
 
@@ -127,7 +128,7 @@ class SdlAudio : public Audio {
   std::vector<std::unique_ptr<Sound>> sounds_;
   mutable std::mutex mutex_;
   std::condition_variable readDone_;
-  std::thread reader_;
+  SdlThread reader_;
   bool stop_ = false;
 };
 

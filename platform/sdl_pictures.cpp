@@ -128,7 +128,7 @@ void PictureStore::close() {
     stop_ = true;
   }
   wake_.notify_all();
-  for (std::thread& t : workers_) t.join();
+  for (SdlThread& t : workers_) t.join();
   workers_.clear();
   queue_.clear();
   ahead_.clear();

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/sdl_thread.h"
 #include "platform/assets.h"
 
 namespace plat {
@@ -74,7 +75,7 @@ class PictureStore {
   std::vector<SpriteId> ahead_;      // the rest, in the order to decode ahead
   size_t aheadNext_ = 0;
   bool background_ = false;
-  std::vector<std::thread> workers_;
+  std::vector<SdlThread> workers_;
   bool stop_ = false;
   std::atomic<bool> failed_{false};
 };
