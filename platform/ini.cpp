@@ -3,8 +3,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
-#include <array>
 #include <atomic>
 #include <cerrno>
 #include <charconv>
@@ -21,25 +21,17 @@ constexpr std::string_view kHeader =
 constexpr std::string_view kCheckPrefix = "; check ";
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
 
-uint32_t crc32(std::string_view bytes) {
-  static const std::array<uint32_t, 256> table = [] {
-    std::array<uint32_t, 256> t{};
-    for (uint32_t i = 0; i < 256; ++i) {
-      uint32_t c = i;
-      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-      t[i] = c;
-    }
-    return t;
-  }();
-  uint32_t c = 0xFFFFFFFFu;
-  for (unsigned char b : bytes) c = table[(c ^ b) & 0xFF] ^ (c >> 8);
-  return c ^ 0xFFFFFFFFu;
+uint32_t crcOf(std::string_view bytes) {
+  uLong c = ::crc32(0L, Z_NULL, 0);
+  // zlib takes at most 4 GiB a call; a file here is at most 1 MiB.
+  c = ::crc32(c, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size()));
+  return static_cast<uint32_t>(c);
 }
 
 std::string checkLine(std::string_view before) {
   char line[64];
   std::snprintf(line, sizeof line, "; check %zu %08x", before.size(),
-                static_cast<unsigned>(crc32(before)));
+                static_cast<unsigned>(crcOf(before)));
   return line;
 }
 
@@ -241,7 +233,7 @@ IniText IniText::parse(std::string_view bytes) {
     if (checkForm || (header && !t.empty() && (t[0] == ';' || t[0] == '#'))) {
       --last;
       const size_t before = spans[last].start;
-      if (!checkForm || length != before || crc != crc32(bytes.substr(0, before))) doc.damaged_ = true;
+      if (!checkForm || length != before || crc != crcOf(bytes.substr(0, before))) doc.damaged_ = true;
     } else if (header) {
       doc.damaged_ = true;
     }

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "platform/ini.h"
@@ -190,6 +192,15 @@ TEST(IniTextTest, TellsAWholeTextFromADamagedOneAndReadsAsFarAsItIsSound) {
     EXPECT_EQ(t.value("0", "level").value_or("-"), c.level ? c.level : "-") << c.name;
     EXPECT_EQ(t.value("Level", "1").value_or("-"), c.one ? c.one : "-") << c.name;
   }
+}
+
+TEST(IniTextTest, AFileWrittenByAnEarlierBuildStillChecksToTheByte) {
+  std::ifstream in(std::string(GAME_SOURCE_DIR) + "/fuzz/seeds/written.ini", std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_NE(bytes.find("\n; check 136 450f3f85\n"), std::string::npos);
+  const IniText t = IniText::parse(bytes);
+  EXPECT_FALSE(t.damaged());
+  EXPECT_EQ(t.serialize(), bytes);
 }
 
 TEST(IniStoreTest, OnlyRegularFilesUpToTheLimitAreReadAndOnlyRegularFilesReplaced) {
