@@ -1,10 +1,10 @@
 #include "platform/headless.h"
 
+#include "platform/files.h"
 #include "platform/wav.h"
 
 #include <cmath>
 #include <cstdint>
-#include <fstream>
 
 namespace plat {
 
@@ -49,9 +49,7 @@ bool HeadlessGraphics::saveScreen(const std::string& path) {
       0x77, 0x53, 0xDE, 0x00, 0x00, 0x00, 0x0C, 0x49, 0x44, 0x41, 0x54, 0x08, 0xD7, 0x63, 0x60,
       0x60, 0x60, 0x00, 0x00, 0x00, 0x04, 0x00, 0x01, 0x27, 0x34, 0x27, 0x0A, 0x00, 0x00, 0x00,
       0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(kPng), sizeof kPng);
-  return static_cast<bool>(out);
+  return writeReplacing(path, [](int fd) { return writeAll(fd, kPng, sizeof kPng); });
 }
 
 SoundId HeadlessAudio::load(const std::string& name) {

@@ -1,16 +1,9 @@
 #include "platform/ini.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <zlib.h>
 
-#include <atomic>
-#include <cerrno>
 #include <charconv>
 #include <cstdio>
-#include <cstring>
-#include <set>
 
 namespace plat {
 
@@ -96,40 +89,6 @@ bool parseCheck(std::string_view line, size_t* length, uint32_t* crc) {
   return a.ec == std::errc() && b.ec == std::errc();
 }
 
-// --- the file-system calls of a commit, behind the test seam
-
-std::function<int(const char*)>& ioHook() {
-  static std::function<int(const char*)> hook;
-  return hook;
-}
-
-template <class F>
-auto io(const char* call, F f) -> decltype(f()) {
-  if (ioHook()) {
-    if (const int err = ioHook()(call)) {
-      errno = err;
-      return -1;
-    }
-  }
-  decltype(f()) r;
-  do r = f();
-  while (r < 0 && errno == EINTR);
-  return r;
-}
-
-// One line per file and run on standard error; never a value.
-void logOnce(const std::string& path, const std::string& what) {
-  static std::set<std::string> logged;
-  if (logged.insert(path).second) std::fprintf(stderr, "ini store: %s: %s\n", path.c_str(), what.c_str());
-}
-
-struct Fd {
-  int fd = -1;
-  ~Fd() {
-    if (fd >= 0) ::close(fd);
-  }
-};
-
 }  // namespace
 
 Number readNumber(std::string_view t) {
@@ -200,8 +159,9 @@ IniText IniText::parse(std::string_view bytes) {
   IniText doc;
   size_t pos = 0;
   if (bytes.empty()) doc.damaged_ = true;  // never written so: an emptied file
-  if (bytes.substr(0, kBom.size()) == kBom) {
-    doc.damaged_ = true;
+  const bool bom = bytes.substr(0, kBom.size()) == kBom;
+  if (bom) {
+    doc.damaged_ = true;  // never written so either; the rest reads as a text by hand
     pos = kBom.size();
   }
   struct Span {
@@ -209,39 +169,53 @@ IniText IniText::parse(std::string_view bytes) {
     std::string_view text;
   };
   std::vector<Span> spans;
+  bool open = false;  // the last line has no line end
   while (pos < bytes.size()) {
     const size_t end = bytes.find('\n', pos);
     if (end == std::string_view::npos) {
-      doc.damaged_ = true;  // the last line lacks its line end: cut short
+      spans.push_back({pos, bytes.substr(pos)});
+      open = true;
       break;
     }
     spans.push_back({pos, bytes.substr(pos, end - pos)});
     pos = end + 1;
   }
 
-  size_t first = 0, last = spans.size();
-  const bool header = !spans.empty() && spans[0].text == kHeader;
-  if (header) first = 1;
-  // With a header the last line is the check line's place; without one
-  // only a line of the check's exact form is taken for it.
+  // A text of ours starts with the header, or ends with a line of the
+  // check's form, or is the header itself cut short.
   size_t length = 0;
   uint32_t crc = 0;
-  if (last > first) {
-    const std::string_view tail = spans[last - 1].text;
-    const bool checkForm = parseCheck(tail, &length, &crc);
-    const std::string_view t = trim(tail);
-    if (checkForm || (header && !t.empty() && (t[0] == ';' || t[0] == '#'))) {
-      --last;
-      const size_t before = spans[last].start;
-      if (!checkForm || length != before || crc != crcOf(bytes.substr(0, before))) doc.damaged_ = true;
+  const bool header = !spans.empty() && spans[0].text == kHeader && !(open && spans.size() == 1);
+  const bool headerCut = !bom && open && spans.size() == 1 &&
+                         kHeader.substr(0, spans[0].text.size()) == spans[0].text;
+  const bool ours = header || headerCut || (!spans.empty() && parseCheck(spans.back().text, &length, &crc));
+  if (ours && open) {
+    doc.damaged_ = true;  // cut short: a last line without its line end is never read
+    spans.pop_back();
+  }
+
+  size_t first = header ? 1 : 0, last = spans.size();
+  if (ours) {
+    // With a header the last line is the check line's place; without one
+    // only a line of the check's exact form is taken for it.
+    if (last > first) {
+      const std::string_view tail = spans[last - 1].text;
+      const bool checkForm = parseCheck(tail, &length, &crc);
+      const std::string_view t = trim(tail);
+      if (checkForm || (header && !t.empty() && (t[0] == ';' || t[0] == '#'))) {
+        --last;
+        const size_t before = spans[last].start;
+        if (!checkForm || length != before || crc != crcOf(bytes.substr(0, before))) doc.damaged_ = true;
+      } else if (header) {
+        doc.damaged_ = true;
+      }
     } else if (header) {
       doc.damaged_ = true;
     }
-  } else if (header) {
-    doc.damaged_ = true;
   }
 
   uint32_t section = 0;
+  bool lostSection = false;  // by hand: under a section header that could not be read
   doc.lines_.reserve(last - first);
   doc.index_.reserve(last - first);
   for (size_t i = first; i < last; ++i) {
@@ -251,17 +225,18 @@ IniText IniText::parse(std::string_view bytes) {
     const std::string_view t = trim(s);
     Line line;
     bool sound = takenText(s);
-    if (!sound || t.empty() || t[0] == ';' || t[0] == '#') {
+    if (t.empty() || t[0] == ';' || t[0] == '#') {
       line.kind = Line::kOther;
     } else if (t[0] == '[') {
       const std::string_view name = t.size() >= 2 && t.back() == ']' ? trim(t.substr(1, t.size() - 2)) : "";
-      sound = !name.empty() && name.find_first_of("[]") == std::string_view::npos;
-      if (sound) section = doc.sectionId(name);
+      sound = sound && !name.empty() && name.find_first_of("[]") == std::string_view::npos;
       line.kind = Line::kSection;
+      if (sound) section = doc.sectionId(name);
+      lostSection = !sound;
     } else {
       const size_t eq = t.find('=');
       const std::string_view key = eq == std::string_view::npos ? "" : trim(t.substr(0, eq));
-      sound = !key.empty();
+      sound = sound && !key.empty() && !lostSection;
       if (sound) {
         const std::string_view value = trim(t.substr(eq + 1));
         line.kind = Line::kEntry;
@@ -272,8 +247,13 @@ IniText IniText::parse(std::string_view bytes) {
       }
     }
     if (!sound) {
-      doc.damaged_ = true;  // read no further than the first line that is not ini text
-      break;
+      // A text of ours is read no further than its first line that is not
+      // ini text. One by hand is read on past such a line (and past the keys
+      // of a section whose header is not ini text); the line is not kept, so
+      // the file counts as damaged and is kept aside before it is replaced.
+      doc.damaged_ = true;
+      if (ours) break;
+      continue;
     }
     line.section = section;
     line.text = raw;
@@ -327,6 +307,9 @@ bool IniText::setNumber(std::string_view section, std::string_view key, int64_t 
   entry.valueAt = entry.keyLen + 1;
   entry.valueLen = static_cast<uint32_t>(entry.text.size()) - entry.valueAt;
   const size_t existing = find(section, key);
+  // A key that holds this number already keeps its line as it stands.
+  if (existing != kNoLine && lines_[existing].value() == std::string_view(entry.text).substr(entry.valueAt))
+    return true;
   if (existing != kNoLine) {
     entry.section = lines_[existing].section;
     lines_[existing] = std::move(entry);
@@ -359,168 +342,6 @@ bool IniText::setNumber(std::string_view section, std::string_view key, int64_t 
   }
   lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), std::move(entry));
   addToIndex(at);
-  return true;
-}
-
-// --------------------------------------------------------------- IniStore
-
-void setIniIoHook(std::function<int(const char* call)> hook) { ioHook() = std::move(hook); }
-
-IniStore::IniStore(std::string path) : path_(std::move(path)) {
-  struct stat st;
-  if (::lstat(path_.c_str(), &st) != 0) {
-    state_ = errno == ENOENT ? State::kMissing : State::kUnreadable;
-    keepAside_ = damaged();
-    return;
-  }
-  // Only a regular file is opened: a FIFO or a device is neither read nor
-  // replaced, and a link is not followed.
-  if (!S_ISREG(st.st_mode)) {
-    state_ = State::kNotAFile;
-    return;
-  }
-  Fd f{::open(path_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)};
-  if (f.fd < 0 || ::fstat(f.fd, &st) != 0) {
-    state_ = errno == ELOOP ? State::kNotAFile : State::kUnreadable;
-  } else if (!S_ISREG(st.st_mode)) {
-    state_ = State::kNotAFile;
-  } else if (static_cast<uint64_t>(st.st_size) > kReadLimit) {
-    state_ = State::kUnreadable;
-  } else {
-    std::string bytes(static_cast<size_t>(st.st_size) + 1, '\0');
-    size_t got = 0;
-    for (;;) {
-      const ssize_t r = ::read(f.fd, &bytes[got], bytes.size() - got);
-      if (r < 0 && errno == EINTR) continue;
-      if (r <= 0) {
-        state_ = r < 0 ? State::kUnreadable : State::kSound;
-        break;
-      }
-      got += static_cast<size_t>(r);
-      if (got > kReadLimit) {
-        state_ = State::kUnreadable;  // it grew past the limit while being read
-        break;
-      }
-      if (got == bytes.size()) bytes.resize(std::min(bytes.size() * 2, kReadLimit + 1));
-    }
-    if (state_ == State::kSound) {
-      bytes.resize(got);
-      text_ = IniText::parse(bytes);
-      if (text_.damaged()) state_ = State::kDamaged;
-    }
-  }
-  keepAside_ = damaged();
-}
-
-IniStore::~IniStore() {
-  if (dirty_) logOnce(path_, "changes were never written");
-}
-
-bool IniStore::setNumber(std::string_view section, std::string_view key, int64_t value) {
-  const auto old = text_.value(section, key);
-  const std::string before(old.value_or(""));
-  if (!text_.setNumber(section, key, value)) return false;
-  if (!old || *text_.value(section, key) != before) dirty_ = true;
-  return true;
-}
-
-bool IniStore::fail(const char* step, int err) {
-  std::string what = "could not write (";
-  what += step;
-  if (err) what.append(": ").append(std::strerror(err));
-  what += "); the old file is left as it was";
-  logOnce(path_, what);
-  return false;
-}
-
-bool IniStore::commit() {
-  if (!dirty_) return true;
-  if (state_ == State::kNotAFile) return fail("not a regular file", 0);
-
-  const std::string out = text_.serialize();
-  {
-    const IniText back = IniText::parse(out);
-    if (back.damaged() || back.entries() != text_.entries()) return fail("the text would not read back", 0);
-  }
-
-  const size_t slash = path_.rfind('/');
-  const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path_.substr(0, slash);
-  const std::string name = slash == std::string::npos ? path_ : path_.substr(slash + 1);
-  Fd folder{io("open folder", [&] { return ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); })};
-  if (folder.fd < 0) return fail("open folder", errno);
-
-  struct stat st;
-  const bool exists = ::fstatat(folder.fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
-  if (!exists && errno != ENOENT) return fail("look at the file", errno);
-  if (exists && !S_ISREG(st.st_mode)) return fail("not a regular file", 0);
-
-  if (keepAside_ && exists) {
-    int r = -1;
-    for (int n = 1; n <= 1000 && r != 0; ++n) {
-      const std::string aside = name + ".bad" + (n > 1 ? std::to_string(n) : std::string());
-      r = io("link", [&] { return ::linkat(folder.fd, name.c_str(), folder.fd, aside.c_str(), 0); });
-      if (r != 0 && errno != EEXIST) return fail("keep the old file aside", errno);
-    }
-    if (r != 0) return fail("keep the old file aside", EEXIST);
-    if (io("fsync folder", [&] { return ::fsync(folder.fd); }) != 0) return fail("fsync folder", errno);
-  }
-
-  static std::atomic<unsigned> serial{0};
-  std::string tmp;
-  Fd f;
-  for (int attempt = 0; attempt < 100 && f.fd < 0; ++attempt) {
-    tmp = name + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(serial++);
-    f.fd = io("open", [&] {
-      return ::openat(folder.fd, tmp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                      exists ? 0600 : 0666);
-    });
-    if (f.fd < 0 && errno != EEXIST) break;
-  }
-  if (f.fd < 0) return fail("create a temporary file", errno);
-  // From here on a failure removes the temporary file again.
-  struct Remove {
-    int dir;
-    const std::string& name;
-    bool keep = false;
-    ~Remove() {
-      if (!keep) ::unlinkat(dir, name.c_str(), 0);
-    }
-  } remove{folder.fd, tmp};
-
-  if (exists && io("fchmod", [&] { return ::fchmod(f.fd, st.st_mode & 0777); }) != 0)
-    return fail("fchmod", errno);
-  for (size_t done = 0; done < out.size();) {
-    const ssize_t w = io("write", [&] { return ::write(f.fd, out.data() + done, out.size() - done); });
-    if (w <= 0) return fail("write", w < 0 ? errno : EIO);
-    done += static_cast<size_t>(w);
-  }
-  if (io("fsync", [&] { return ::fsync(f.fd); }) != 0) return fail("fsync", errno);
-  std::string back(out.size() + 1, '\0');
-  size_t got = 0;
-  while (got < back.size()) {
-    const ssize_t r =
-        io("read back", [&] { return ::pread(f.fd, &back[got], back.size() - got, static_cast<off_t>(got)); });
-    if (r < 0) return fail("read back", errno);
-    if (r == 0) break;
-    got += static_cast<size_t>(r);
-  }
-  if (got != out.size() || back.compare(0, got, out) != 0) return fail("read back", EIO);
-  // close() is never retried: the descriptor is gone whatever it returns.
-  int closeErr = io("close", [] { return 0; }) != 0 ? errno : 0;
-  if (::close(f.fd) != 0 && !closeErr) closeErr = errno;
-  f.fd = -1;
-  if (closeErr) return fail("close", closeErr);
-  if (io("rename", [&] { return ::renameat(folder.fd, tmp.c_str(), folder.fd, name.c_str()); }) != 0)
-    return fail("rename", errno);
-  remove.keep = true;
-  // The new file stands; what is left is making the rename durable.
-  dirty_ = false;
-  keepAside_ = false;
-  state_ = State::kSound;
-  if (io("fsync folder", [&] { return ::fsync(folder.fd); }) != 0) {
-    logOnce(path_, std::string("written, but the folder could not be synced: ") + std::strerror(errno));
-    return false;
-  }
   return true;
 }
 

@@ -27,12 +27,19 @@ Number readNumber(std::string_view text);
 // as it was: unknown sections and keys keep their order and their text.
 //
 // A text this code writes starts with a header line and ends with a check
-// line holding the length and a CRC-32 of everything before it. A text with
-// neither (written by hand, or by an older build) reads as it stands. A text
-// that is empty or cut short, fails its check, or holds a line that is not
-// ini text or a byte it does not take (a NUL, a control byte, a byte-order
-// mark, bytes that are not UTF-8) is damaged: it is read up to its first
-// unsound line, and a last line without its line end is never read.
+// line holding the length and a CRC-32 of everything before it. Such a text
+// is damaged when it is cut short (a last line without its line end is not
+// read), fails its check, or holds a line that is not ini text or a byte it
+// does not take (a NUL, a control byte, bytes that are not UTF-8): it is
+// read up to its first unsound line.
+//
+// A text with neither line (written by hand, by another tool or by an older
+// build) reads as it stands: every line that is a key, the last one with or
+// without its line end. A line that is not ini text, or holds bytes this
+// code does not write (a comment in Latin-1, say), is skipped and the rest
+// read on, as are the keys under a section header that is not ini text; the
+// skipped lines are not kept, so such a text counts as damaged, and so do an
+// empty text and one that starts with a byte-order mark.
 class IniText {
  public:
   // One key as it stands, viewing the text's own storage: valid until the
@@ -88,12 +95,16 @@ class IniText {
   bool damaged_ = false;
 };
 
-// One ini file on disk. Opening reads it whole (regular files only, up to
-// kReadLimit bytes); commit() writes it back when something changed:
-// into a new temporary file in the same folder, synced, read back and
-// compared, renamed over the old file, and the folder synced. A failed
-// write leaves the old file as it was, removes its temporary file and says
-// so once on standard error.
+// One ini file on disk. Opening reads it whole (a regular file up to
+// kReadLimit bytes); commit() writes it back when something changed: into a
+// new temporary file beside it, synced, read back and compared, renamed over
+// the old file, and the folder synced. A failed write leaves the old file as
+// it was, removes its temporary file and says so once on standard error.
+//
+// A link in the file's place is followed to a regular file when the player
+// owns every link on the way and no one else can write the folders that
+// hold them; the file it leads to is read and replaced, and the link stays.
+// Any other link, a FIFO or a device is neither read nor replaced.
 class IniStore {
  public:
   static constexpr size_t kReadLimit = 1 << 20;
@@ -102,10 +113,16 @@ class IniStore {
     kSound,       // read whole
     kDamaged,     // read as far as it is sound
     kUnreadable,  // not read: too large, or it could not be opened or read
-    kNotAFile,    // not a regular file (a link, a FIFO, a device): never replaced
+    kNotAFile,    // not a regular file, nor a link that is followed: never replaced
   };
+  // kUpdate, for a read, change and write back: the store holds an exclusive
+  // lock on the file's folder from before it reads until it goes, so two
+  // running copies take turns, and a commit removes temporary files that
+  // earlier saves left. Reading alone needs no lock: a rename keeps every
+  // read whole.
+  enum class Mode { kRead, kUpdate };
 
-  explicit IniStore(std::string path);
+  explicit IniStore(std::string path, Mode mode = Mode::kRead);
   // Changes never committed are reported on standard error, not written.
   ~IniStore();
   IniStore(const IniStore&) = delete;
@@ -114,6 +131,8 @@ class IniStore {
   State state() const { return state_; }
   // The file exists but was not read whole: the first write keeps it aside.
   bool damaged() const { return state_ != State::kMissing && state_ != State::kSound; }
+  // The file read and written: the path, or the file a followed link leads to.
+  const std::string& file() const { return file_; }
 
   bool has(std::string_view section, std::string_view key) const { return text_.has(section, key); }
   Number number(std::string_view section, std::string_view key) const {
@@ -123,20 +142,26 @@ class IniStore {
   // False when a name would not read back (see IniText::setNumber).
   bool setNumber(std::string_view section, std::string_view key, int64_t value);
 
-  // Keeps the file now on disk aside, under a name of its own in the same
-  // folder ("NAME.bad", "NAME.bad2", ...; never over an earlier one), before
-  // the next commit replaces it. Damaged files are kept aside on their own.
+  // Keeps the file now on disk aside, under a name of its own in its folder
+  // ("NAME.bad", "NAME.bad2", ...; never over an earlier one, and not again
+  // when one of those holds its bytes already), before the next commit
+  // replaces it. Damaged files are kept aside on their own.
   void keepAside() { keepAside_ = true; }
   bool dirty() const { return dirty_; }
   // Writes the changes; true when they are on disk (or there were none).
   [[nodiscard]] bool commit();
 
  private:
+  void lockFolder();
+  void read();
   bool fail(const char* step, int err);
 
-  std::string path_;
+  std::string path_, file_;
   IniText text_;
   State state_ = State::kMissing;
+  const char* refused_ = nullptr;  // why a kNotAFile is not followed
+  int lock_ = -1;                  // the folder, while kUpdate holds it
+  bool locked_ = false;
   bool dirty_ = false;
   bool keepAside_ = false;
 };

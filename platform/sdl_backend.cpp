@@ -2,6 +2,7 @@
 
 #include <SDL_image.h>
 #include <SDL_syswm.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -11,6 +12,7 @@
 #include <ctime>
 #include <filesystem>
 
+#include "platform/files.h"
 #include "platform/wav.h"
 
 namespace plat {
@@ -385,7 +387,22 @@ bool SdlGraphics::saveScreen(const std::string& path) {
     }
     SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormatFrom(px->data(), kRoomW, kRoomH, 32,
                                                            kRoomW * 4, SDL_PIXELFORMAT_ABGR8888);
-    const bool ok = surf && IMG_SavePNG(surf, path.c_str()) == 0;
+    // Written beside the name and renamed over it, so a link of that name
+    // is replaced rather than written through.
+    const bool ok = surf && writeReplacing(path, [surf](int fd) {
+      const int own = ::dup(fd);
+      FILE* file = own >= 0 ? ::fdopen(own, "wb") : nullptr;
+      if (!file) {
+        if (own >= 0) ::close(own);
+        return false;
+      }
+      SDL_RWops* rw = SDL_RWFromFP(file, SDL_TRUE);
+      if (!rw) {
+        std::fclose(file);
+        return false;
+      }
+      return IMG_SavePNG_RW(surf, rw, 1) == 0;
+    });
     if (surf) SDL_FreeSurface(surf);
     if (!ok) {
       // Said once a run; the picture is for the system, nothing the player sees.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <map>
 #include <string_view>
 #include <vector>
 
@@ -27,10 +28,29 @@ bool levelOfKey(std::string_view key, int64_t* level) {
   return r.ec == std::errc() && r.ptr == key.data() + key.size();
 }
 
+// The record as the game reads it: no number reads 0, one below 0 reads 0,
+// a fraction its floor.
+int64_t recordOf(const plat::IniStore& file) {
+  return std::max<int64_t>(0, file.number(kRecordSection, kRecordKey).value);
+}
+
 // A record the game itself could have written: absent, or whole and 0 or more.
 bool recordAsWritten(const plat::IniStore& file) {
   const plat::Number n = file.number(kRecordSection, kRecordKey);
   return !file.has(kRecordSection, kRecordKey) || (n.kind == plat::Number::kWhole && n.value >= 0);
+}
+
+// The best scores the file holds for levels 1 to `record`: a fraction reads
+// its floor, a value that is no number 0. Only the keys present are visited,
+// whatever the record.
+std::map<int64_t, int64_t> bestScores(const plat::IniStore& file, int64_t record) {
+  std::map<int64_t, int64_t> best;
+  for (const plat::IniText::Entry& e : file.entries()) {
+    int64_t n = 0;
+    if (e.section != kScoreSection || !levelOfKey(e.key, &n) || n > record) continue;
+    best.emplace(n, file.number(kScoreSection, e.key).value);
+  }
+  return best;
 }
 
 }  // namespace
@@ -41,36 +61,50 @@ void loadprogress(Globals& g, const std::string& dataDir) {
     g.highscore = scores.number("0", "highscore").value;
   }
   const plat::IniStore progress(inFolder(dataDir, kProgressFile));
-  g.level = std::max<int64_t>(0, progress.number(kRecordSection, kRecordKey).value);
+  g.level = recordOf(progress);
 
-  // Entries 1 to `level` are set from the file, 0 where it has no key. Only
-  // entries and keys that exist are visited, whatever the record.
+  // Entries 1 to `level` are set from the file, 0 where it has no key.
   std::vector<int64_t> stale;
   for (const auto& [n, s] : g.keepscore.entries())
     if (n >= 1 && n <= g.level && s != 0) stale.push_back(n);
   for (int64_t n : stale) g.keepscore.set(n, 0);
-  for (const plat::IniText::Entry& e : progress.entries()) {
-    int64_t n = 0;
-    if (e.section != kScoreSection || !levelOfKey(e.key, &n) || n > g.level) continue;
-    const plat::Number best = progress.number(kScoreSection, e.key);
-    g.keepscore.set(n, best.kind == plat::Number::kWhole ? best.value : 0);
-  }
+  for (const auto& [n, s] : bestScores(progress, g.level)) g.keepscore.set(n, s);
 }
 
 void saveprogress(Globals& g, const std::string& dataDir) {
-  plat::IniStore progress(inFolder(dataDir, kProgressFile));
+  // Another running copy may have saved since this one loaded: the file is
+  // read again under the folder's lock, and what is written is the higher of
+  // each value in memory and on disk. Progress only ever rises, so the
+  // higher is always right, and a file deleted or replaced meanwhile gets
+  // back every best score this copy holds.
+  plat::IniStore progress(inFolder(dataDir, kProgressFile), plat::IniStore::Mode::kUpdate);
   const bool recordSound = recordAsWritten(progress);
   if (!recordSound) progress.keepAside();
-  const std::string key = std::to_string(g.levelp);
+  const int64_t diskRecord = recordOf(progress);
+  const std::map<int64_t, int64_t> onDisk = bestScores(progress, diskRecord);
+
+  // The win itself.
   if (g.level < g.levelp) {
     g.level = g.levelp;
     g.keepscore.set(g.levelp, g.score);
-    progress.setNumber(kRecordSection, kRecordKey, g.levelp);
-    progress.setNumber(kScoreSection, key, g.score);
   } else if (g.keepscore[g.levelp] < g.score) {
-    progress.setNumber(kScoreSection, key, g.score);
     g.keepscore.set(g.levelp, g.score);
   }
+
+  // The merge. A key above the record on disk is not the disk's progress,
+  // so the value in memory is written over it.
+  g.level = std::max(g.level, diskRecord);
+  if (g.level > diskRecord || !progress.has(kRecordSection, kRecordKey))
+    progress.setNumber(kRecordSection, kRecordKey, g.level);
+  std::vector<std::pair<int64_t, int64_t>> write;
+  for (const auto& [n, m] : g.keepscore.entries()) {
+    const auto d = onDisk.find(n);
+    if (d == onDisk.end() || m > d->second) write.emplace_back(n, m);
+  }
+  for (const auto& [n, d] : onDisk)
+    if (d > g.keepscore[n] || !g.keepscore.entries().count(n)) g.keepscore.set(n, d);
+  for (const auto& [n, s] : write) progress.setNumber(kScoreSection, std::to_string(n), s);
+
   // The odd record is kept aside with the old file; the new one holds the
   // record the game plays with, so the next save finds nothing to keep.
   if (!recordSound && progress.dirty()) progress.setNumber(kRecordSection, kRecordKey, g.level);

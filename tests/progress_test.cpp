@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -65,6 +67,13 @@ std::vector<std::string> filesIn(const TempDir& dir) {
   return names;
 }
 
+// The text as the game writes it, with its last line end and the check
+// line cut off, as a crash of the storage might leave it.
+std::string oursCutShort(const std::string& body) {
+  const std::string whole = plat::IniText::parse(body).serialize();
+  return whole.substr(0, whole.rfind('\n', whole.size() - 2));
+}
+
 // Record 79 with a best score on every level.
 std::string upTo79() {
   std::string t = "[0]\nlevel=79\n[Level]\n";
@@ -91,7 +100,8 @@ TEST(LoadProgress, ReadsTheRecordAndTheBestScoresUpToIt) {
        2000000000, {{1, 5}, {1999999999, 7}}},
       {"the largest record", "[0]\nlevel=9223372036854775807\n[Level]\n9223372036854775807=1\n", INT64_MAX,
        {{INT64_MAX, 1}}},
-      {"scores that are not whole", "[0]\nlevel=4\n[Level]\n1=abc\n2=12.5\n3=-4\n4=\n", 4, {{3, -4}}},
+      {"scores that are not whole", "[0]\nlevel=4\n[Level]\n1=abc\n2=12.5\n3=-4\n4=\n5=-0.5\n", 4,
+       {{2, 12}, {3, -4}}},
       {"keys that are not a level's text", "[0]\nlevel=9\n[Level]\n01=5\n+2=6\n 3 = 7\n-4=8\nx=9\n", 9,
        {{3, 7}}},
       {"other sections", "[level]\n1=5\n[0]\nlevel=2\n[Levels]\n2=6\n[x]\nlevel=9\n", 2, {}},
@@ -114,6 +124,45 @@ TEST(LoadProgress, ReadsTheRecordAndTheBestScoresUpToIt) {
     EXPECT_LE(g.keepscore.entries().size(), 81u) << c.name << ": only the levels with a key";
     EXPECT_EQ(g.highscore, 0) << c.name;
     EXPECT_EQ(filesIn(dir), before) << c.name << ": loading writes nothing";
+  }
+}
+
+// Files written by hand, by another tool or by an older build: what the
+// game reads of each, and whether the next save keeps the file aside.
+TEST(LoadProgress, AFileByHandReadsAsItStands) {
+  struct Case {
+    const char* name;
+    std::string savegame;
+    Progress progress;
+    bool keptAside;
+  };
+  const Case cases[] = {
+      {"no line end after the last key", "[0]\nlevel=12\n[Level]\n1=2000", {12, {{1, 2000}}}, false},
+      {"the same with CRLF", "[0]\r\nlevel=12\r\n[Level]\r\n1=2000", {12, {{1, 2000}}}, false},
+      {"CRLF, every line ended", "[0]\r\nlevel=2\r\n[Level]\r\n1=5\r\n2=6\r\n", {2, {{1, 5}, {2, 6}}}, false},
+      {"a line that is not ini text", "[0]\nhello\nlevel=3\n[Level]\n1=5\nhello\n3=7\n", {3, {{1, 5}, {3, 7}}},
+       true},
+      {"a comment in Latin-1", "; sauvegard\xe9\n[0]\nlevel=2\n[Level]\n1=5\n2=6\n", {2, {{1, 5}, {2, 6}}}, true},
+      {"a best score with a fraction", "[0]\nlevel=2\n[Level]\n1=2500.5\n2=-0.5\n", {2, {{1, 2500}, {2, -1}}},
+       false},
+      {"a record with a fraction", "[0]\nlevel=2.9\n[Level]\n1=5\n2=6\n3=7\n", {2, {{1, 5}, {2, 6}}}, true},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    dir.write("savegame.sav", c.savegame);
+    Globals g = loaded(dir);
+    EXPECT_EQ(progressOf(g), c.progress) << c.name;
+    // A first win beyond the record always writes.
+    const int64_t next = g.level + 1;
+    win(g, dir, next, 100);
+    Progress after = c.progress;
+    after.level = next;
+    after.best[next] = 100;
+    EXPECT_EQ(progressOf(loaded(dir)), after) << c.name;
+    EXPECT_EQ(std::filesystem::exists(dir.file("savegame.sav.bad")), c.keptAside) << c.name;
+    if (c.keptAside) {
+      EXPECT_EQ(dir.read("savegame.sav.bad"), c.savegame) << c.name;
+    }
   }
 }
 
@@ -147,7 +196,7 @@ TEST(SaveProgress, WritesTheRecordOnAFirstWinAndABestScoreOnlyWhenItIsBetter) {
     bool keptAside = false;
   };
   const std::string one = "[0]\nlevel=1\n[Level]\n1=1800\n";
-  const std::string cut = "[0]\nlevel=2\n[Level]\n1=5\n2=6";
+  const std::string cut = oursCutShort("[0]\nlevel=2\n[Level]\n1=5\n2=6\n");
   const Case cases[] = {
       {"first win after a fresh start", std::nullopt, {{1, 1800}}, one, {1, {{1, 1800}}}},
       {"a score of 0 is written with the record", std::nullopt, {{1, 0}}, "[0]\nlevel=1\n[Level]\n1=0\n", {1, {}}},
@@ -197,6 +246,109 @@ TEST(SaveProgress, WritesTheRecordOnAFirstWinAndABestScoreOnlyWhenItIsBetter) {
   }
 }
 
+// A save reads the file again and writes the higher of each value in memory
+// and on disk: another copy's wins stay, and a file deleted or replaced
+// while the game ran gets back every best score the game holds.
+TEST(SaveProgress, WritesTheHigherOfEachValueInMemoryAndOnDisk) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> meanwhile;  // the file when the win comes; nullopt: deleted
+    int64_t level, score;                  // the win
+    std::string after;  // the written lines; empty: the file untouched
+    Progress progress;  // in memory and in the file
+  };
+  const std::string loadedText = "[0]\nlevel=3\n[Level]\n1=100\n2=200\n3=300\n";
+  const Case cases[] = {
+      {"the file deleted", std::nullopt, 2, 150, "[0]\nlevel=3\n[Level]\n1=100\n2=200\n3=300\n",
+       {3, {{1, 100}, {2, 200}, {3, 300}}}},
+      {"replaced by an older one", "[0]\nlevel=1\n[Level]\n1=50\n", 4, 400,
+       "[0]\nlevel=4\n[Level]\n1=100\n2=200\n3=300\n4=400\n", {4, {{1, 100}, {2, 200}, {3, 300}, {4, 400}}}},
+      {"another copy won more", "[0]\nlevel=5\n[Level]\n1=150\n2=200\n3=250\n4=400\n5=500\n", 3, 280,
+       "[0]\nlevel=5\n[Level]\n1=150\n2=200\n3=300\n4=400\n5=500\n",
+       {5, {{1, 150}, {2, 200}, {3, 300}, {4, 400}, {5, 500}}}},
+      {"another copy won the same level higher: nothing to write",
+       "[0]\nlevel=4\n[Level]\n1=100\n2=200\n3=300\n4=900\n", 4, 400, "",
+       {4, {{1, 100}, {2, 200}, {3, 300}, {4, 900}}}},
+      {"a key above the record is not progress", "[0]\nlevel=3\n[Level]\n1=100\n2=200\n3=300\n4=900\n", 4, 400,
+       "[0]\nlevel=4\n[Level]\n1=100\n2=200\n3=300\n4=400\n", {4, {{1, 100}, {2, 200}, {3, 300}, {4, 400}}}},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    dir.write("savegame.sav", loadedText);
+    Globals g = loaded(dir);
+    if (c.meanwhile) {
+      dir.write("savegame.sav", *c.meanwhile);
+    } else {
+      std::filesystem::remove(dir.file("savegame.sav"));
+    }
+    win(g, dir, c.level, c.score);
+    if (c.after.empty()) {
+      EXPECT_EQ(dir.read("savegame.sav"), *c.meanwhile) << c.name;
+    } else {
+      EXPECT_EQ(iniBody(dir.read("savegame.sav")), c.after) << c.name;
+    }
+    EXPECT_EQ(progressOf(g), c.progress) << c.name;
+    EXPECT_EQ(progressOf(loaded(dir)), c.progress) << c.name;
+  }
+}
+
+// Copies of the game on one data folder, each loading once and then
+// winning levels of its own as fast as it can: every win is in the file.
+TEST(SaveProgress, TwoRunningCopiesLoseNoWin) {
+  constexpr int kRounds = 40;
+  TempDir dir;
+  int go[2];
+  ASSERT_EQ(::pipe(go), 0);
+  std::vector<pid_t> copies;
+  for (int copy = 0; copy < 2; ++copy) {
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      ::close(go[1]);
+      Globals g = loaded(dir);
+      char c;
+      if (::read(go[0], &c, 1) != 0) ::_exit(3);  // both start when the pipe closes
+      for (int r = 1; r <= kRounds; ++r) win(g, dir, 2 * r - 1 + copy, 1000 * r + copy);
+      ::_exit(0);
+    }
+    copies.push_back(pid);
+  }
+  ::close(go[0]);
+  ::close(go[1]);
+  for (const pid_t pid : copies) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  Progress want{2 * kRounds, {}};
+  for (int r = 1; r <= kRounds; ++r)
+    for (int copy = 0; copy < 2; ++copy) want.best[2 * r - 1 + copy] = 1000 * r + copy;
+  EXPECT_EQ(progressOf(loaded(dir)), want);
+  EXPECT_EQ(filesIn(dir), std::vector<std::string>{"savegame.sav"});
+}
+
+// A save kept in a synced folder through a link: read and saved through it.
+TEST(SaveProgress, ASaveThatIsALinkIsReadAndSavedThroughIt) {
+  TempDir dir;
+  std::filesystem::create_directory(dir.file("data"));
+  std::filesystem::create_directory(dir.file("sync"));
+  dir.write("sync/progress.ini", "[0]\nlevel=2\n[Level]\n1=100\n2=200\n");
+  std::filesystem::create_symlink("../sync/progress.ini", dir.file("data/savegame.sav"));
+  Globals g;
+  loadprogress(g, dir.file("data"));
+  EXPECT_EQ(progressOf(g), (Progress{2, {{1, 100}, {2, 200}}}));
+  testing::internal::CaptureStderr();
+  g.levelp = 3;
+  g.score = 300;
+  saveprogress(g, dir.file("data"));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.file("data/savegame.sav")));
+  EXPECT_EQ(iniBody(dir.read("sync/progress.ini")), "[0]\nlevel=3\n[Level]\n1=100\n2=200\n3=300\n");
+  Globals next;
+  loadprogress(next, dir.file("data"));
+  EXPECT_EQ(progressOf(next), progressOf(g));
+}
+
 TEST(SaveProgress, WinsOn80And81AndTheNextStartReadsEveryLevel) {
   TempDir dir;
   dir.write("savegame.sav", upTo79());
@@ -212,12 +364,36 @@ TEST(SaveProgress, WinsOn80And81AndTheNextStartReadsEveryLevel) {
   EXPECT_EQ(progressOf(next), progressOf(g));
 }
 
+// A progress file before a save, and the storage it is on.
+struct OldFile {
+  const char* name;
+  std::string text;
+  int linkErr;  // what the storage answers a hard link with; 0: it makes one
+  bool damaged;
+};
+
+const std::string kSoundOld = "[0]\nlevel=2\n[Level]\n1=100\n2=200\n";
+const std::string kDamagedOld = "[0]\nlevel=2\n[Level]\n1=100\n2=200\n3=30\0\n"s;
+const OldFile kOldFiles[] = {
+    {"sound", kSoundOld, 0, false},
+    {"damaged", kDamagedOld, 0, true},
+    {"damaged, on storage without hard links", kDamagedOld, EXDEV, true},
+};
+
+// Puts `hook` behind the storage's answer to hard links.
+void setHook(const OldFile& old, std::function<int(const char*)> hook) {
+  plat::setIniIoHook([&old, hook](const char* call) {
+    const int err = hook(call);
+    return err == 0 && old.linkErr && std::strcmp(call, "link") == 0 ? old.linkErr : err;
+  });
+}
+
 // The calls one save makes, by name, in order.
-std::vector<std::string> callsOfASave(const std::string& before) {
+std::vector<std::string> callsOfASave(const OldFile& old) {
   TempDir dir;
-  dir.write("savegame.sav", before);
+  dir.write("savegame.sav", old.text);
   std::vector<std::string> calls;
-  plat::setIniIoHook([&](const char* call) {
+  setHook(old, [&](const char* call) {
     calls.push_back(call);
     return 0;
   });
@@ -227,33 +403,38 @@ std::vector<std::string> callsOfASave(const std::string& before) {
   return calls;
 }
 
-const std::string kSoundOld = "[0]\nlevel=2\n[Level]\n1=100\n2=200\n";
-const std::string kDamagedOld = "[0]\nlevel=2\n[Level]\n1=100\n2=200\n3=30\0\n"s;
-
 TEST(SaveProgressFaults, AFailingCallAtAnyPointLeavesTheOldFileAndTheGameGoesOn) {
-  for (const std::string& before : {kSoundOld, kDamagedOld}) {
+  for (const OldFile& before : kOldFiles) {
     const std::vector<std::string> calls = callsOfASave(before);
     const size_t rename = std::find(calls.begin(), calls.end(), "rename") - calls.begin();
     ASSERT_LT(rename, calls.size());
+    if (before.linkErr) {
+      EXPECT_NE(std::find(calls.begin(), calls.end(), "copy write"), calls.end()) << before.name;
+    }
     for (size_t k = 0; k < calls.size(); ++k) {
       TempDir dir;
-      dir.write("savegame.sav", before);
+      dir.write("savegame.sav", before.text);
       Globals g = loaded(dir);
       const Progress old = progressOf(g);
       size_t n = 0;
-      plat::setIniIoHook([&](const char*) { return n++ == k ? EIO : 0; });
+      setHook(before, [&](const char*) { return n++ == k ? EIO : 0; });
       testing::internal::CaptureStderr();
       win(g, dir, 3, 777);
       const std::string log = testing::internal::GetCapturedStderr();
       plat::setIniIoHook(nullptr);
-      const std::string at = "failing " + calls[k] + " (call " + std::to_string(k) + ")";
+      const std::string at =
+          std::string(before.name) + ": failing " + calls[k] + " (call " + std::to_string(k) + ")";
       EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << at << log;
       EXPECT_EQ(g.level, 3) << at;
       EXPECT_EQ(g.keepscore[3], 777) << at;
-      for (const std::string& name : filesIn(dir))
-        EXPECT_TRUE(name == "savegame.sav" || name.rfind("savegame.sav.bad", 0) == 0) << at << ": " << name;
+      for (const std::string& name : filesIn(dir)) {
+        EXPECT_TRUE(name == "savegame.sav" || name == "savegame.sav.bad") << at << ": " << name;
+        if (name == "savegame.sav.bad") {
+          EXPECT_EQ(dir.read(name), before.text) << at;
+        }
+      }
       if (k < rename + 1) {
-        EXPECT_EQ(dir.read("savegame.sav"), before) << at;
+        EXPECT_EQ(dir.read("savegame.sav"), before.text) << at;
         EXPECT_EQ(progressOf(loaded(dir)), old) << at;
       } else {
         EXPECT_EQ(progressOf(loaded(dir)), progressOf(g)) << at;
@@ -263,11 +444,11 @@ TEST(SaveProgressFaults, AFailingCallAtAnyPointLeavesTheOldFileAndTheGameGoesOn)
 }
 
 TEST(SaveProgressFaults, AProcessKilledAtAnyPointLeavesTheOldProgressOrTheNewWhole) {
-  for (const std::string& before : {kSoundOld, kDamagedOld}) {
+  for (const OldFile& before : kOldFiles) {
     const size_t calls = callsOfASave(before).size();
     for (size_t k = 0; k <= calls; ++k) {
       TempDir dir;
-      dir.write("savegame.sav", before);
+      dir.write("savegame.sav", before.text);
       Globals g = loaded(dir);
       const Progress old = progressOf(g);
       Progress won = old;
@@ -277,7 +458,7 @@ TEST(SaveProgressFaults, AProcessKilledAtAnyPointLeavesTheOldProgressOrTheNewWho
       ASSERT_GE(pid, 0);
       if (pid == 0) {
         size_t n = 0;
-        plat::setIniIoHook([&](const char*) {
+        setHook(before, [&](const char*) {
           if (n++ == k) ::_exit(0);
           return 0;
         });
@@ -287,19 +468,33 @@ TEST(SaveProgressFaults, AProcessKilledAtAnyPointLeavesTheOldProgressOrTheNewWho
       int status = 0;
       ASSERT_EQ(::waitpid(pid, &status, 0), pid);
       ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-      const std::string at = "killed before call " + std::to_string(k);
+      const std::string at = std::string(before.name) + ": killed before call " + std::to_string(k);
       const Progress now = progressOf(loaded(dir));
       EXPECT_TRUE(now == old || now == won) << at << ": " << now;
       const bool aside = std::filesystem::exists(dir.file("savegame.sav.bad"));
       if (aside) {
-        EXPECT_EQ(dir.read("savegame.sav.bad"), before) << at;
+        EXPECT_EQ(dir.read("savegame.sav.bad"), before.text) << at;
       }
       if (now == old) {
-        EXPECT_EQ(dir.read("savegame.sav"), before) << at;
+        EXPECT_EQ(dir.read("savegame.sav"), before.text) << at;
       } else {
         EXPECT_EQ(plat::IniStore(dir.file("savegame.sav")).state(), plat::IniStore::State::kSound) << at;
-        EXPECT_EQ(aside, before == kDamagedOld) << at;
+        EXPECT_EQ(aside, before.damaged) << at;
       }
+
+      // The next save clears what the killed one left, and keeps nothing
+      // aside twice.
+      Globals next = loaded(dir);
+      setHook(before, [](const char*) { return 0; });
+      win(next, dir, 4, 888);
+      plat::setIniIoHook(nullptr);
+      std::vector<std::string> expected = {"savegame.sav"};
+      if (before.damaged) expected.push_back("savegame.sav.bad");
+      EXPECT_EQ(filesIn(dir), expected) << at;
+      Progress after = now;
+      after.level = 4;
+      after.best[4] = 888;
+      EXPECT_EQ(progressOf(loaded(dir)), after) << at;
     }
   }
 }
