@@ -24,6 +24,14 @@ int64_t pointsValue(int64_t level, int nth);
 // The frame (design) of a level's cell tiles: one per band of ten levels.
 int tileFrame(int64_t level);
 
+// The shape of the level-select screen: kLevelPages pages of kLevelsPerPage
+// level buttons. kLastPageLevel, the last level a page offers, is always
+// shown; the levels after it are reached through the win overlay's next
+// level.
+constexpr int kLevelPages = 4;
+constexpr int kLevelsPerPage = 20;
+constexpr int64_t kLastPageLevel = int64_t{kLevelPages} * kLevelsPerPage;
+
 // The star mark a level page shows for a level's best score: the frame of
 // spr_starlevel (0 one star, 1 two, 2 three), or -1 for none. Lower bounds
 // included: 1500 + 250, 500 and 750 times the level.

@@ -1,12 +1,14 @@
 #include "screens/levelselect.h"
 
+#include <iterator>
+
 namespace {
 // The button grid: four places to a row, 145 px apart, rows 175 px apart.
 constexpr double kFirstX = 145, kLastX = 580, kStepX = 145, kStepY = 175;
 constexpr double kButtonY = 265, kStarY = 205;
 }  // namespace
 
-LevelPage::LevelPage(int p) : page(p), base(20 * (p - 1)) {
+LevelPage::LevelPage(int p) : page(p), base(int64_t{kLevelsPerPage} * (p - 1)) {
   bind(plat::kCreate, &LevelPage::initpage);
   bind(plat::kStep, &LevelPage::makebuttons);
   bind(plat::kDraw, &LevelPage::drawstars);
@@ -29,7 +31,10 @@ void LevelPage::makeButton() {
 
 void LevelPage::makebuttons() {
   Globals& G = g();
-  while (c <= G.level + 1 && c <= base + 20 && (page != 1 || G.level > 0)) {
+  // Up to the level after the record, which is written c - 1 <= level so
+  // that the largest record does not overflow.
+  const int64_t last = base + kLevelsPerPage;
+  while (c - 1 <= G.level && c <= last && (page != 1 || G.level > 0)) {
     makeButton();
     if (xx < kLastX) {
       xx += kStepX;
@@ -55,7 +60,7 @@ void LevelPage::drawstars() {
   xxx = kFirstX;
   yyy = kStarY;
   d = base + G.draw;
-  gfx.drawSprite(sart().level[page - 1], 0, 0, 0, 1, 1, 0, 0xFFFFFF, 1);
+  gfx.drawSprite(sart().level.at(static_cast<size_t>(page - 1)), 0, 0, 0, 1, 1, 0, 0xFFFFFF, 1);
   while (d <= G.level) {
     const int mark = starMark(d, G.keepscore[d]);
     if (mark >= 0) gfx.drawSprite(sart().starlevel, mark, xxx, yyy, 1, 1, 0, 0xFFFFFF, 1);
@@ -65,7 +70,7 @@ void LevelPage::drawstars() {
       xxx = kFirstX;
       yyy += kStepY;
     }
-    if (d >= base + 20) break;
+    if (d >= base + kLevelsPerPage) break;
     d += 1;
   }
 }
@@ -83,7 +88,7 @@ void Chooselevel::initlevelbutton() {
   next = screens().makingPage;
   G.chooselevel += 1;
   i = G.chooselevel;
-  visible = G.level == 0 || i == G.level + 1 || i == 80;
+  visible = G.level == 0 || i - 1 == G.level || i == kLastPageLevel;
 }
 
 void Chooselevel::pagecheck() {
@@ -100,7 +105,7 @@ void Chooselevel::startlevel() {
 Next::Next() { bind(plat::kTouchPressed, &Next::touchpress); }
 
 void Next::touchpress() {
-  if (g().next < 4) g().next += 1;
+  if (g().next < kLevelPages) g().next += 1;
   playSound(ssd().buttomplay);
 }
 
@@ -122,22 +127,27 @@ void Controllevel::initswitcher() { cre = 0; }
 
 void Controllevel::makepage() {
   if (cre != 0) return;
-  switch (g().next) {
-    case 1: rt().create<Level>(0, 0); break;
-    case 2: rt().create<Level2>(0, 0); break;
-    case 3: rt().create<Level3>(0, 0); break;
-    case 4: rt().create<Level4>(0, 0); break;
-    default: return;  // no page for that number
-  }
+  // The page classes, page 1 first.
+  using Maker = void (*)(plat::Runtime&);
+  static constexpr Maker kPages[] = {
+      [](plat::Runtime& r) { r.create<Level>(0, 0); },
+      [](plat::Runtime& r) { r.create<Level2>(0, 0); },
+      [](plat::Runtime& r) { r.create<Level3>(0, 0); },
+      [](plat::Runtime& r) { r.create<Level4>(0, 0); },
+  };
+  static_assert(std::size(kPages) == kLevelPages, "a page class for each level page");
+  const int next = g().next;
+  if (next < 1 || next > kLevelPages) return;  // no page for that number
+  kPages[next - 1](rt());
   cre = 1;
-  shown = g().next;
+  shown = next;
 }
 
 // A closing page is gone a frame before the switcher makes the next one; the
 // last page's picture fills that frame, so paging does not flash.
 void Controllevel::drawgap() {
-  if (cre == 0 && shown >= 1 && shown <= 4)
-    rt().graphics().drawSprite(sart().level[shown - 1], 0, 0, 0, 1, 1, 0, 0xFFFFFF, 1);
+  if (cre == 0 && shown >= 1 && shown <= kLevelPages)
+    rt().graphics().drawSprite(sart().level.at(static_cast<size_t>(shown - 1)), 0, 0, 0, 1, 1, 0, 0xFFFFFF, 1);
 }
 
 void levelsetup(Screens& s) {

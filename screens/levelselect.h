@@ -9,7 +9,7 @@
 class LevelPage : public ScreenObject {
  public:
   explicit LevelPage(int page);
-  const int page;      // 1 to 4
+  const int page;      // 1 to kLevelPages
   const int64_t base;  // the level before the page's first
   int64_t c = 0;       // level of the next button the loop would make
   double xx = 0, yy = 0;

@@ -1,11 +1,14 @@
 #include "screens/screens.h"
 
+#include <iterator>
+
 Screens::Screens(Game& g) : game(g) {
   game.rt.setContext(this);
   art.bgstart = game.need("spr_bgstart");
   art.playbutton = game.need("spr_playbutton");
-  const char* const pages[4] = {"spr_level", "spr_level2", "spr_level3", "spr_level4"};
-  for (int i = 0; i < 4; ++i) art.level[i] = game.need(pages[i]);
+  const char* const pages[] = {"spr_level", "spr_level2", "spr_level3", "spr_level4"};
+  static_assert(std::size(pages) == kLevelPages, "one picture for each level page");
+  for (size_t i = 0; i < art.level.size(); ++i) art.level[i] = game.need(pages[i]);
   art.levelbutton = game.need("spr_levelbutton");
   art.starlevel = game.need("spr_starlevel");
   art.next = game.need("spr_next");

@@ -1,13 +1,16 @@
 #pragma once
+#include <array>
 #include <string>
 #include <vector>
 
 #include "board/game.h"
+#include "board/rules.h"
 
 // Sprites and sounds of the screens around the board, looked up once by name.
 struct ScreenArt {
   plat::SpriteId bgstart, playbutton;
-  plat::SpriteId level[4], levelbutton, starlevel, next, turn;
+  std::array<plat::SpriteId, kLevelPages> level;  // the page pictures, page 1 first
+  plat::SpriteId levelbutton, starlevel, next, turn;
   plat::SpriteId pause, background1, buttomplay, exit2, restart, exit1;
   plat::SpriteId scoreboard, star[3], scorebig;
 };
