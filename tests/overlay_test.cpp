@@ -1,11 +1,13 @@
 // The result board: its stars by their strict tests on the raised level, and
-// the score's digits from x 475 leftward.
+// the score's digits from x 475 leftward; the overlay's screen picture.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <vector>
 
 #include "screens/overlay.h"
 #include "tests/boards.h"
+#include "tests/sdl_play.h"
 
 namespace {
 
@@ -80,6 +82,42 @@ TEST(ResultBoard, ScoreDigitsEndAtX475At65PxPitchAndScale08) {
   std::vector<std::pair<int, double>> got;
   for (const Call& c : r.drawn(r.art().scorebig)) got.push_back({c.frame, c.x});
   EXPECT_EQ(got, (std::vector<std::pair<int, double>>{{5, 475}, {2, 410}}));
+}
+
+// Pauses in frame 60 over a link named "pause.png", then resumes.
+void pauseOverALink(plat::Runtime& rt, const TempDir& dir) {
+  namespace fs = std::filesystem;
+  dir.write("victim", "the player's own file");
+  fs::create_symlink(dir.file("victim"), dir.file("pause.png"));
+  while (rt.frame() < 60) rt.runFrame();
+  const auto tap = [&](double x, double y) {
+    rt.pointerDown(x, y);
+    rt.runFrame();
+    rt.pointerUp();
+    rt.runFrame();
+  };
+  tap(650, 1070);
+  ASSERT_EQ(rt.count<Stop>(), 1);
+  EXPECT_TRUE(rt.fileExists("pause.png"));  // waits for a picture being written
+  EXPECT_EQ(fs::symlink_status(dir.file("pause.png")).type(), fs::file_type::regular);
+  EXPECT_GT(fs::file_size(dir.file("pause.png")), 0u);
+  EXPECT_EQ(dir.read("victim"), "the player's own file");
+  tap(360, 440);  // resume
+  ASSERT_EQ(rt.count<Stop>(), 0);
+  EXPECT_FALSE(fs::exists(fs::symlink_status(dir.file("pause.png"))));
+  EXPECT_EQ(dir.read("victim"), "the player's own file");
+  for (const auto& e : fs::directory_iterator(dir.path()))
+    EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+}
+
+TEST(OverlayPicture, ALinkNamedPausePngIsReplacedNeverWrittenThrough) {
+  {
+    PlayFixture f{1, quietBoard()};
+    pauseOverALink(*f.rt, f.dir);
+  }
+  SdlPlay p(1, quietBoard());
+  ASSERT_TRUE(p.ok) << p.error;
+  pauseOverALink(*p.rt, p.dir);
 }
 
 }  // namespace
