@@ -149,10 +149,11 @@ size_t IniText::find(std::string_view section, std::string_view key) const {
 
 // Indexes an entry line unless an earlier line already holds its key.
 void IniText::addToIndex(size_t line) {
-  const Line& l = lines_[line];
+  Line& l = lines_[line];
   const auto [it, added] = index_.emplace(hashOf(l.section, l.key()), line);
-  if (added || find(sections_[l.section], l.key()) != kNoLine) return;
-  collided_.push_back(line);  // another key with the same hash
+  if (added) return;
+  l.shadowed = find(sections_[l.section], l.key()) != kNoLine;
+  if (!l.shadowed) collided_.push_back(line);  // another key with the same hash
 }
 
 IniText IniText::parse(std::string_view bytes) {
@@ -289,7 +290,7 @@ std::vector<IniText::Entry> IniText::entries() const {
   std::vector<Entry> out;
   out.reserve(index_.size());
   for (const Line& l : lines_)
-    if (l.kind == Line::kEntry) out.push_back({sections_[l.section], l.key(), l.value()});
+    if (l.kind == Line::kEntry) out.push_back({sections_[l.section], l.key(), l.value(), l.shadowed});
   return out;
 }
 

@@ -46,8 +46,9 @@ class IniText {
   // text next changes.
   struct Entry {
     std::string_view section, key, value;
+    bool shadowed = false;  // an earlier line holds the same key: not the one read
     bool operator==(const Entry& o) const {
-      return section == o.section && key == o.key && value == o.value;
+      return section == o.section && key == o.key && value == o.value && shadowed == o.shadowed;
     }
   };
 
@@ -76,6 +77,7 @@ class IniText {
   struct Line {
     enum Kind : uint8_t { kOther, kSection, kEntry };
     Kind kind = kOther;
+    bool shadowed = false;  // an entry whose key an earlier line holds
     uint32_t section = 0;  // into sections_
     std::string text;      // as in the file, without its line end
     uint32_t keyAt = 0, keyLen = 0, valueAt = 0, valueLen = 0;

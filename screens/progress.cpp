@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <map>
 #include <string_view>
 #include <vector>
 
@@ -40,17 +39,16 @@ bool recordAsWritten(const plat::IniStore& file) {
   return !file.has(kRecordSection, kRecordKey) || (n.kind == plat::Number::kWhole && n.value >= 0);
 }
 
-// The best scores the file holds for levels 1 to `record`: a fraction reads
-// its floor, a value that is no number 0. Only the keys present are visited,
-// whatever the record.
-std::map<int64_t, int64_t> bestScores(const plat::IniStore& file, int64_t record) {
-  std::map<int64_t, int64_t> best;
+// Calls fn(level, best) for each best score the file holds for levels 1 to
+// `record`: a fraction reads its floor, a value that is no number 0. Only
+// the keys present are visited, whatever the record.
+template <class F>
+void forEachBest(const plat::IniStore& file, int64_t record, F fn) {
   for (const plat::IniText::Entry& e : file.entries()) {
     int64_t n = 0;
-    if (e.section != kScoreSection || !levelOfKey(e.key, &n) || n > record) continue;
-    best.emplace(n, file.number(kScoreSection, e.key).value);
+    if (e.shadowed || e.section != kScoreSection || !levelOfKey(e.key, &n) || n > record) continue;
+    fn(n, plat::readNumber(e.value).value);
   }
-  return best;
 }
 
 }  // namespace
@@ -68,7 +66,7 @@ void loadprogress(Globals& g, const std::string& dataDir) {
   for (const auto& [n, s] : g.keepscore.entries())
     if (n >= 1 && n <= g.level && s != 0) stale.push_back(n);
   for (int64_t n : stale) g.keepscore.set(n, 0);
-  for (const auto& [n, s] : bestScores(progress, g.level)) g.keepscore.set(n, s);
+  forEachBest(progress, g.level, [&](int64_t n, int64_t best) { g.keepscore.set(n, best); });
 }
 
 void saveprogress(Globals& g, const std::string& dataDir) {
@@ -81,7 +79,6 @@ void saveprogress(Globals& g, const std::string& dataDir) {
   const bool recordSound = recordAsWritten(progress);
   if (!recordSound) progress.keepAside();
   const int64_t diskRecord = recordOf(progress);
-  const std::map<int64_t, int64_t> onDisk = bestScores(progress, diskRecord);
 
   // The win itself.
   if (g.level < g.levelp) {
@@ -93,16 +90,23 @@ void saveprogress(Globals& g, const std::string& dataDir) {
 
   // The merge. A key above the record on disk is not the disk's progress,
   // so the value in memory is written over it.
+  std::vector<std::pair<int64_t, int64_t>> write;
+  for (const auto& [n, m] : g.keepscore.entries()) {
+    if (n > diskRecord) {
+      write.emplace_back(n, m);
+      continue;
+    }
+    const std::string key = std::to_string(n);
+    const plat::Number d = progress.number(kScoreSection, key);
+    if (m > d.value || (d.kind == plat::Number::kNone && !progress.has(kScoreSection, key)))
+      write.emplace_back(n, m);
+  }
+  forEachBest(progress, diskRecord, [&](int64_t n, int64_t best) {
+    if (best > g.keepscore[n] || !g.keepscore.entries().count(n)) g.keepscore.set(n, best);
+  });
   g.level = std::max(g.level, diskRecord);
   if (g.level > diskRecord || !progress.has(kRecordSection, kRecordKey))
     progress.setNumber(kRecordSection, kRecordKey, g.level);
-  std::vector<std::pair<int64_t, int64_t>> write;
-  for (const auto& [n, m] : g.keepscore.entries()) {
-    const auto d = onDisk.find(n);
-    if (d == onDisk.end() || m > d->second) write.emplace_back(n, m);
-  }
-  for (const auto& [n, d] : onDisk)
-    if (d > g.keepscore[n] || !g.keepscore.entries().count(n)) g.keepscore.set(n, d);
   for (const auto& [n, s] : write) progress.setNumber(kScoreSection, std::to_string(n), s);
 
   // The odd record is kept aside with the old file; the new one holds the

@@ -104,6 +104,7 @@ TEST(LoadProgress, ReadsTheRecordAndTheBestScoresUpToIt) {
        {{2, 12}, {3, -4}}},
       {"keys that are not a level's text", "[0]\nlevel=9\n[Level]\n01=5\n+2=6\n 3 = 7\n-4=8\nx=9\n", 9,
        {{3, 7}}},
+      {"a key twice: the first is read", "[0]\nlevel=2\n[Level]\n1=100\n2=5\n1=900\n", 2, {{1, 100}, {2, 5}}},
       {"other sections", "[level]\n1=5\n[0]\nlevel=2\n[Levels]\n2=6\n[x]\nlevel=9\n", 2, {}},
       {"every key 1 to 81", nullptr, 81, {}},  // filled below
   };
