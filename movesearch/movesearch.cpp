@@ -6,7 +6,7 @@
 // a hit. Every run reports to the move census and releases the unit.
 void Unit::movesearch() {
   Globals& G = g();
-  if (readyForLines()) {
+  if (readyForLines(G)) {
     static constexpr int kDirs[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
     for (const auto& dir : kDirs) {
       const int tr = uv + dir[0], tc = uh + dir[1];
