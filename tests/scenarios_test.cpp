@@ -8,10 +8,16 @@
 #include <fstream>
 #include <sstream>
 
+#include "game/headless_game.h"
+#include "screens/screens.h"
 #include "tests/scenario.h"
 #include "tests/support.h"
 
 namespace fs = std::filesystem;
+
+// A screen class the scenario runner was never told of, as a new level page
+// would be.
+class UnlistedPage : public ScreenObject {};
 
 namespace {
 
@@ -37,6 +43,17 @@ TEST(ScenarioFiles, EveryScriptReplaysToItsRecordedOutput) {
     ++played;
   }
   EXPECT_GT(played, 0);
+}
+
+TEST(ScenarioRunner, TheScreenLineNamesEveryScreenObjectByItsClass) {
+  testing_support::TempDir dir;
+  SessionOptions o;
+  o.entropy = false;
+  HeadlessGame world(testing_support::assetDir(), dir.path(), o);
+  ASSERT_TRUE(world.ok()) << world.error();
+  world.begin();
+  world.rt().create<UnlistedPage>(10, 20);
+  EXPECT_EQ(screenObjects(world.rt()), "Play@360,900 UnlistedPage@10,20");
 }
 
 struct BinRun {
