@@ -1,7 +1,7 @@
 // Pictures of the play screen drawn by the real SDL back end at chosen
 // frames of scripted levels, compared with the reference pictures under
-// tests/reference/. UPDATE_SCREENSHOTS=1 writes new references (look at them
-// before committing).
+// tests/reference/. UPDATE_SCREENSHOTS=1 writes the references whose pixels
+// changed (look at them before committing).
 #include <gtest/gtest.h>
 #include <SDL_image.h>
 
