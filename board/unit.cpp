@@ -234,12 +234,6 @@ void Unit::fallStep() {
   moveToward(x, yy, 60);
 }
 
-bool Unit::readyForLines() const {
-  const Globals& G = g();
-  return G.gamestart == 1 && G.moveon == 0 && move == 0 && movestep == 0 && checkon == 1 &&
-         destroy == 0 && G.cre == 0 && G.unitcre <= 0;
-}
-
 bool Unit::takesTouch() const {
   const Globals& G = g();
   return movestep == 0 && move == 0 && G.moveon == 0 && G.destroyon == 0 && G.movestep == 0 &&
@@ -248,7 +242,7 @@ bool Unit::takesTouch() const {
 
 void Unit::marking() {
   Globals& G = g();
-  if (!readyForLines()) return;
+  if (!readyForLines(G)) return;
   const int n = lineCount(G.grid, uv, uh, unitid);
   if (n <= 0) return;
   G.destroycount += n;

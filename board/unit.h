@@ -47,8 +47,12 @@ class Unit : public GameObject {
   bool vanishing() const { return animationSpeed() != 0; }
   // Settled, unmarked, on a full board with no swap, refill or refill debt:
   // the unit's own lines may be marked and its move search may look (the
-  // guard of both).
-  bool readyForLines() const;
+  // guard of both). Inline and handed the shared state its callers already
+  // hold: the move search asks it of every unit on every pass.
+  bool readyForLines(const Globals& G) const {
+    return G.gamestart == 1 && G.moveon == 0 && move == 0 && movestep == 0 && checkon == 1 &&
+           destroy == 0 && G.cre == 0 && G.unitcre <= 0;
+  }
   // The input gate: the unit may be picked by a touch now.
   bool takesTouch() const;
 

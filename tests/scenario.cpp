@@ -5,16 +5,17 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <cxxabi.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <typeinfo>
 #include <vector>
 
 #include "board/unit.h"
 #include "game/headless_game.h"
 #include "screens/levelselect.h"
 #include "screens/overlay.h"
-#include "screens/start.h"
 
 namespace {
 
@@ -210,6 +211,10 @@ std::string parse(const std::string& text, Script* s) {
   return "";
 }
 
+// A dump's list: its items separated by spaces, "-" for none.
+std::string orDash(const std::string& s) { return s.empty() ? "-" : s; }
+void add(std::string* s, const std::string& item) { *s += (s->empty() ? "" : " ") + item; }
+
 // What a dump prints after the counters: the screens, their sounds, ads and
 // files. Sounds and ad calls are those since the previous dump.
 class Dumper {
@@ -233,7 +238,7 @@ class Dumper {
     for (const Field& f : screenFields())
       if (std::string(f.name) != "level") out << f.name << " " << f.get(g) << "\n";
     out << "music " << (g.sd_use == plat::kNoSound ? "none" : rt.soundName(g.sd_use)) << "\n";
-    out << "screen " << screen() << "\n";
+    out << "screen " << screenObjects(rt) << "\n";
     out << "stars " << (drewThisFrame ? stars() : "-") << "\n";
     out << "resultstars " << (drewThisFrame ? resultStars() : "-") << "\n";
     out << "sounds " << sounds() << "\n";
@@ -244,45 +249,10 @@ class Dumper {
   }
 
  private:
-  static std::string orDash(const std::string& s) { return s.empty() ? "-" : s; }
-  static void add(std::string* s, const std::string& item) { *s += (s->empty() ? "" : " ") + item; }
-
   static std::string keepscore(const Globals& g) {
     std::string s;
     for (const auto& [level, score] : g.keepscore.entries())
       if (score != 0) add(&s, std::to_string(level) + "=" + std::to_string(score));
-    return orDash(s);
-  }
-
-  std::string screen() {
-    struct Named {
-      plat::ClassId id;
-      const char* name;
-    };
-    const Named classes[] = {
-        {plat::classIdOf<Play>(), "Play"},         {plat::classIdOf<Controllevel>(), "Controllevel"},
-        {plat::classIdOf<Level>(), "Level"},       {plat::classIdOf<Level2>(), "Level2"},
-        {plat::classIdOf<Level3>(), "Level3"},     {plat::classIdOf<Level4>(), "Level4"},
-        {plat::classIdOf<Chooselevel>(), "Chooselevel"}, {plat::classIdOf<Next>(), "Next"},
-        {plat::classIdOf<Turn>(), "Turn"},         {plat::classIdOf<Buttompuse>(), "Buttompuse"},
-        {plat::classIdOf<Stop>(), "Stop"},         {plat::classIdOf<Buttomplay>(), "Buttomplay"},
-        {plat::classIdOf<Exit2>(), "Exit2"},       {plat::classIdOf<Restart>(), "Restart"},
-        {plat::classIdOf<Exit1>(), "Exit1"},       {plat::classIdOf<Scoreboard>(), "Scoreboard"},
-    };
-    std::string s;
-    w_.rt().forEachInstance([&](plat::Instance& in) {
-      for (const Named& c : classes) {
-        if (in.classId() != c.id) continue;
-        std::string item = c.name;
-        if (c.id == plat::classIdOf<Chooselevel>())
-          item += "#" + std::to_string(static_cast<Chooselevel&>(in).i);
-        item += "@" + std::to_string(std::lround(in.x)) + "," + std::to_string(std::lround(in.y));
-        if (!in.visible) item += "~hidden";
-        if (!in.active()) item += "~frozen";
-        if (in.frame() != 0) item += "~f" + std::to_string(in.frame());
-        add(&s, item);
-      }
-    });
     return orDash(s);
   }
 
@@ -364,6 +334,25 @@ class Dumper {
 };
 
 }  // namespace
+
+std::string screenObjects(const plat::Runtime& rt) {
+  std::string s;
+  rt.forEachInstance([&](const plat::Instance& in) {
+    if (!dynamic_cast<const ScreenObject*>(&in)) return;
+    // The class's name as the code declares it.
+    int status = 0;
+    char* name = abi::__cxa_demangle(typeid(in).name(), nullptr, nullptr, &status);
+    std::string item = status == 0 ? name : typeid(in).name();
+    std::free(name);
+    if (auto* button = dynamic_cast<const Chooselevel*>(&in)) item += "#" + std::to_string(button->i);
+    item += "@" + std::to_string(std::lround(in.x)) + "," + std::to_string(std::lround(in.y));
+    if (!in.visible) item += "~hidden";
+    if (!in.active()) item += "~frozen";
+    if (in.frame() != 0) item += "~f" + std::to_string(in.frame());
+    add(&s, item);
+  });
+  return orDash(s);
+}
 
 ScenarioResult runScenario(const std::string& text, const std::string& assetDir) {
   ScenarioResult result;

@@ -1,7 +1,7 @@
 // Pictures of the play screen drawn by the real SDL back end at chosen
 // frames of scripted levels, compared with the reference pictures under
-// tests/reference/. UPDATE_SCREENSHOTS=1 writes new references (look at them
-// before committing).
+// tests/reference/. UPDATE_SCREENSHOTS=1 writes the references whose pixels
+// changed (look at them before committing).
 #include <gtest/gtest.h>
 #include <SDL_image.h>
 
@@ -57,36 +57,52 @@ bool loadRgba(const std::string& path, std::vector<uint8_t>* out) {
   return ok;
 }
 
-// Compares the last drawn frame with its reference: small differences of
-// scaling and blending pass, a changed picture (even one digit) does not.
+// How far a picture is from its reference: small differences of scaling and
+// blending pass, a changed picture (even one digit) does not.
+struct Difference {
+  double mean = 0;  // mean channel difference
+  long far = 0;     // pixels with a channel more than 64 off
+  bool same() const { return mean < 0.5 && far < 16; }
+};
+
+Difference compare(const std::vector<uint8_t>& got, const std::vector<uint8_t>& want) {
+  Difference d;
+  double sum = 0;
+  for (size_t i = 0; i < got.size(); i += 4) {
+    int worst = 0;
+    for (int ch = 0; ch < 3; ++ch) {
+      const int c = std::abs(int(got[i + ch]) - int(want[i + ch]));
+      sum += c;
+      worst = std::max(worst, c);
+    }
+    d.far += worst > 64;
+  }
+  d.mean = sum / (static_cast<double>(kW) * kH * 3);
+  // A changed digit of the clock is some tens of pixels far off.
+  return d;
+}
+
+// Compares the last drawn frame with its reference. UPDATE_SCREENSHOTS=1
+// writes the reference instead, but only where a pixel changed: the encoder
+// need not give the same bytes for the same pixels, so a picture is compared
+// by its pixels and an unchanged one is never written again.
 void expectLooksLike(SdlPlay& p, const std::string& name) {
   std::vector<uint8_t> got;
   ASSERT_TRUE(p.sdl.graphics().readPixels(&got));
+  std::vector<uint8_t> want;
+  const bool have = loadRgba(referencePath(name), &want);
   if (std::getenv("UPDATE_SCREENSHOTS")) {
+    if (have && got == want) return;
     std::filesystem::create_directories(std::filesystem::path(referencePath(name)).parent_path());
     ASSERT_TRUE(p.sdl.graphics().saveScreen(referencePath(name)));
     return;
   }
-  std::vector<uint8_t> want;
-  ASSERT_TRUE(loadRgba(referencePath(name), &want)) << "no reference " << referencePath(name);
-  double sum = 0;
-  long far = 0;
-  for (size_t i = 0; i < got.size(); i += 4) {
-    int worst = 0;
-    for (int ch = 0; ch < 3; ++ch) {
-      const int d = std::abs(int(got[i + ch]) - int(want[i + ch]));
-      sum += d;
-      worst = std::max(worst, d);
-    }
-    far += worst > 64;
-  }
-  const double mean = sum / (static_cast<double>(kW) * kH * 3);
-  // A changed digit of the clock is some tens of pixels far off.
-  const bool same = mean < 0.5 && far < 16;
-  if (!same) {
+  ASSERT_TRUE(have) << "no reference " << referencePath(name);
+  const Difference d = compare(got, want);
+  if (!d.same()) {
     const std::string keep = (std::filesystem::temp_directory_path() / (name + "-actual.png")).string();
     p.sdl.graphics().saveScreen(keep);
-    ADD_FAILURE() << name << ": mean channel difference " << mean << ", " << far
+    ADD_FAILURE() << name << ": mean channel difference " << d.mean << ", " << d.far
                   << " pixels far off; this frame is in " << keep;
   }
 }
