@@ -35,6 +35,28 @@ bool isTempNameFor(std::string_view name, std::string_view candidate) {
   return dash != std::string_view::npos && allDigits(rest.substr(0, dash)) && allDigits(rest.substr(dash + 1));
 }
 
+std::string folderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string nameOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+int openTempBeside(int folder, std::string_view name, int flags, unsigned mode, std::string* tmp) {
+  int fd = -1;
+  // The names are new for every call; one taken can only be a leftover of
+  // an earlier process of the same number.
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    *tmp = tempNameFor(name);
+    fd = ::openat(folder, tmp->c_str(), flags | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  return fd;
+}
+
 bool writeAll(int fd, const void* data, size_t size) {
   const auto* p = static_cast<const char*>(data);
   while (size > 0) {
@@ -48,18 +70,11 @@ bool writeAll(int fd, const void* data, size_t size) {
 }
 
 bool writeReplacing(const std::string& path, const std::function<bool(int fd)>& write) {
-  const size_t slash = path.rfind('/');
-  const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  const int folder = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const std::string name = nameOf(path);
+  const int folder = ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (folder < 0) return false;
   std::string tmp;
-  int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    tmp = tempNameFor(name);
-    fd = ::openat(folder, tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) break;
-  }
+  const int fd = openTempBeside(folder, name, O_WRONLY, 0666, &tmp);
   bool ok = fd >= 0 && write(fd);
   if (fd >= 0 && ::close(fd) != 0) ok = false;
   if (fd >= 0 && !(ok && ::renameat(folder, tmp.c_str(), folder, name.c_str()) == 0)) {

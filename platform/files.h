@@ -11,6 +11,16 @@ std::string tempNameFor(std::string_view name);
 // True for a name that tempNameFor(name) gives, in this process or another.
 bool isTempNameFor(std::string_view name, std::string_view candidate);
 
+// The folder a path names its file in ("." for a bare name) and the file's
+// own name.
+std::string folderOf(const std::string& path);
+std::string nameOf(const std::string& path);
+
+// Creates a new temporary file beside `name` in the open folder, exclusively
+// and without following a link: `flags` are added to O_CREAT | O_EXCL. The
+// descriptor, or -1 with errno; `tmp` gets the name it was made under.
+int openTempBeside(int folder, std::string_view name, int flags, unsigned mode, std::string* tmp);
+
 // Writes the file at `path` whole, without following a link of that name:
 // `write` fills a new temporary file beside it (created exclusively), which
 // then replaces the name. A link there is replaced, never written through.

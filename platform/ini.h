@@ -154,7 +154,7 @@ class IniStore {
   [[nodiscard]] bool commit();
 
  private:
-  void lockFolder();
+  void lockFolder(const std::string& folder);
   void read();
   bool fail(const char* step, int err);
 
@@ -162,8 +162,7 @@ class IniStore {
   IniText text_;
   State state_ = State::kMissing;
   const char* refused_ = nullptr;  // why a kNotAFile is not followed
-  int lock_ = -1;                  // the folder, while kUpdate holds it
-  bool locked_ = false;
+  int lock_ = -1;                  // the folder, while kUpdate holds its lock
   bool dirty_ = false;
   bool keepAside_ = false;
 };

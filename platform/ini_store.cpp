@@ -60,16 +60,6 @@ struct Fd {
   }
 };
 
-std::string folderOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string nameOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // Where a path leads: the regular file it names, directly or through links
 // that the player owns, each in a folder that nobody else can write. A link
 // that anyone else could have placed or changed is never followed, so the
@@ -282,8 +272,7 @@ IniStore::IniStore(std::string path, Mode mode) : path_(std::move(path)) {
   if (mode == Mode::kUpdate && found.state != State::kNotAFile) {
     // The lock is on the folder the file is written in; the file is looked
     // at again once it is held, as another copy's save may have made it.
-    file_ = found.file;
-    lockFolder();
+    lockFolder(folderOf(found.file));
     found = follow(path_);
   }
   file_ = found.file;
@@ -297,15 +286,15 @@ IniStore::IniStore(std::string path, Mode mode) : path_(std::move(path)) {
   keepAside_ = damaged();
 }
 
-void IniStore::lockFolder() {
-  lock_ = ::open(folderOf(file_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (lock_ < 0) return;  // no folder: the commit says so
+void IniStore::lockFolder(const std::string& folder) {
+  Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.fd < 0) return;  // no folder: the commit says so
   // Another copy holds it only for a save; one that holds it far longer is
   // stuck, and this save goes ahead without it.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
   for (;;) {
-    if (::flock(lock_, LOCK_EX | LOCK_NB) == 0) {
-      locked_ = true;
+    if (::flock(dir.fd, LOCK_EX | LOCK_NB) == 0) {
+      std::swap(lock_, dir.fd);
       return;
     }
     if (errno == EINTR) continue;
@@ -406,7 +395,7 @@ bool IniStore::commit() {
 
   // Under the lock no other save is under way, so every temporary file of
   // this name is a leftover.
-  if (locked_) removeStaleTemps(folder.fd, name);
+  if (lock_ >= 0) removeStaleTemps(folder.fd, name);
 
   if (keepAside_ && exists) {
     const Failure f = keepFileAside(folder.fd, name);
@@ -414,15 +403,7 @@ bool IniStore::commit() {
   }
 
   std::string tmp;
-  Fd f;
-  for (int attempt = 0; attempt < 100 && f.fd < 0; ++attempt) {
-    tmp = tempNameFor(name);
-    f.fd = io("open", [&] {
-      return ::openat(folder.fd, tmp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                      exists ? 0600 : 0666);
-    });
-    if (f.fd < 0 && errno != EEXIST) break;
-  }
+  Fd f(io("open", [&] { return openTempBeside(folder.fd, name, O_RDWR, exists ? 0600 : 0666, &tmp); }));
   if (f.fd < 0) return fail("create a temporary file", errno);
   // From here on a failure removes the temporary file again.
   struct Remove {

@@ -88,26 +88,24 @@ void saveprogress(Globals& g, const std::string& dataDir) {
     g.keepscore.set(g.levelp, g.score);
   }
 
-  // The merge. A key above the record on disk is not the disk's progress,
-  // so the value in memory is written over it.
-  std::vector<std::pair<int64_t, int64_t>> write;
+  // The merge: the record first (a new file gets its sections in that
+  // order), then every score of memory that the disk lacks or holds lower.
+  // A key above the record on disk is not the disk's progress, so the value
+  // in memory is written over it. Then memory takes the disk's higher ones.
+  g.level = std::max(g.level, diskRecord);
+  if (g.level > diskRecord || !progress.has(kRecordSection, kRecordKey))
+    progress.setNumber(kRecordSection, kRecordKey, g.level);
   for (const auto& [n, m] : g.keepscore.entries()) {
-    if (n > diskRecord) {
-      write.emplace_back(n, m);
-      continue;
-    }
     const std::string key = std::to_string(n);
-    const plat::Number d = progress.number(kScoreSection, key);
-    if (m > d.value || (d.kind == plat::Number::kNone && !progress.has(kScoreSection, key)))
-      write.emplace_back(n, m);
+    if (n <= diskRecord) {
+      const plat::Number d = progress.number(kScoreSection, key);
+      if (m <= d.value && (d.kind != plat::Number::kNone || progress.has(kScoreSection, key))) continue;
+    }
+    progress.setNumber(kScoreSection, key, m);
   }
   forEachBest(progress, diskRecord, [&](int64_t n, int64_t best) {
     if (best > g.keepscore[n] || !g.keepscore.entries().count(n)) g.keepscore.set(n, best);
   });
-  g.level = std::max(g.level, diskRecord);
-  if (g.level > diskRecord || !progress.has(kRecordSection, kRecordKey))
-    progress.setNumber(kRecordSection, kRecordKey, g.level);
-  for (const auto& [n, s] : write) progress.setNumber(kScoreSection, std::to_string(n), s);
 
   // The odd record is kept aside with the old file; the new one holds the
   // record the game plays with, so the next save finds nothing to keep.
