@@ -14,8 +14,6 @@ void draw_thunderbolt_effects_ext(plat::Runtime& rt, double x1, double y1, doubl
   plat::Graphics& gfx = rt.graphics();
   plat::Random& rnd = rt.fxRandom();
   const auto& bolt = rt.spriteInfo(art.bolt);
-  const auto& flash = rt.spriteInfo(art.bolt003);
-  const auto& core = rt.spriteInfo(art.bolt002);
   const double d = std::hypot(x2 - x1, y2 - y1);
   double theta = std::atan2(-(y2 - y1), x2 - x1) / kDeg;
   if (theta < 0) theta += 360;
@@ -24,10 +22,16 @@ void draw_thunderbolt_effects_ext(plat::Runtime& rt, double x1, double y1, doubl
   const double ux = std::cos(theta * kDeg), uy = -std::sin(theta * kDeg);
   auto fixedFrame = [&] { return kFixedFrames[rnd.irange(0, 4)]; };
   auto anyFrame = [&](const plat::SpriteInfo& info) { return rnd.irange(0, info.frames - 1); };
+  // A flash draws its angle, then its frame: two draws in one argument list
+  // would come in whatever order the compiler picks.
+  auto drawFlash = [&](plat::SpriteId id, double x, double y, double scale) {
+    const double angle = rnd.range(0, 360);
+    const int frame = anyFrame(rt.spriteInfo(id));
+    gfx.drawSprite(id, frame, x, y, scale, scale, angle, 0xFFFFFF, a);
+  };
 
   // Start flash.
-  gfx.drawSprite(art.bolt003, anyFrame(flash), x1, y1, 0.3 * s, 0.3 * s, rnd.range(0, 360),
-                 0xFFFFFF, a);
+  drawFlash(art.bolt003, x1, y1, 0.3 * s);
   if (d > 4 * s) {
     for (double t = 0; t < d; t += L) {
       const double px = x1 + t * ux, py = y1 + t * uy;
@@ -50,8 +54,8 @@ void draw_thunderbolt_effects_ext(plat::Runtime& rt, double x1, double y1, doubl
   }
   // End flash, two layers at one random scale.
   const double f = rnd.range(0.5, 1.0) * s;
-  gfx.drawSprite(art.bolt003, anyFrame(flash), x2, y2, f, f, rnd.range(0, 360), 0xFFFFFF, a);
-  gfx.drawSprite(art.bolt002, anyFrame(core), x2, y2, f, f, rnd.range(0, 360), 0xFFFFFF, a);
+  drawFlash(art.bolt003, x2, y2, f);
+  drawFlash(art.bolt002, x2, y2, f);
 }
 
 void draw_thunderbolt_effects(plat::Runtime& rt, double x1, double y1, double x2, double y2) {

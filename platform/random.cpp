@@ -11,13 +11,16 @@ uint64_t splitmix(uint64_t& x) {
   return z ^ (z >> 31);
 }
 uint64_t rotl(uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+// 64 bits of the operating system's entropy, the high half drawn first.
+uint64_t osEntropy() {
+  std::random_device rd;
+  const uint64_t high = rd();
+  return (high << 32) ^ rd();
+}
 }  // namespace
 
 Random::Random(uint64_t seed, bool entropy) : entropy_(entropy) {
-  if (entropy_) {
-    std::random_device rd;
-    seed ^= (static_cast<uint64_t>(rd()) << 32) ^ rd();
-  }
+  if (entropy_) seed ^= osEntropy();
   this->seed(seed);
 }
 
@@ -27,8 +30,7 @@ void Random::seed(uint64_t s) {
 
 void Random::reseed() {
   if (!entropy_) return;
-  std::random_device rd;
-  uint64_t fresh = (static_cast<uint64_t>(rd()) << 32) ^ rd();
+  uint64_t fresh = osEntropy();
   for (auto& w : s_) w ^= splitmix(fresh);
   if ((s_[0] | s_[1] | s_[2] | s_[3]) == 0) s_[0] = 1;
 }
