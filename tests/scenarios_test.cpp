@@ -55,7 +55,8 @@ std::string shown(const std::string& line) {
 
 // What differs between a script's recorded output and the output it plays
 // now, empty when nothing does: the script, the dump (frame) and number of
-// the first line that differs, that line on both sides with a few lines
+// the first line that differs, how many lines differ, that line on both
+// sides with a marker under its first differing character and a few lines
 // around it, and the command that re-records the script.
 std::string firstDifference(const std::string& name, const std::string& recorded,
                             const std::string& played, const std::string& rerecord) {
@@ -72,9 +73,18 @@ std::string firstDifference(const std::string& name, const std::string& recorded
       frame = "in " + shown(side[k]);
       break;
     }
+  // Lines compared by their number, so one changed value counts once.
+  const size_t total = std::max(want.size(), got.size());
+  size_t differing = 0;
+  for (size_t k = at; k < total; ++k)
+    if (k >= want.size() || k >= got.size() || want[k] != got[k]) ++differing;
   std::ostringstream m;
   m << name << ".scn no longer plays as " << name << ".out records: " << frame << ", line "
-    << at + 1 << " is the first to differ\n";
+    << at + 1 << " is the first to differ\n"
+    << differing << (differing == 1 ? " line of " : " lines of ") << total
+    << (differing == 1 ? " differs\n" : " differ\n");
+  // A row: two spaces, the label in 8, a space, the line number in 5, " | ".
+  constexpr size_t kRowIndent = 2 + 8 + 1 + 5 + 3;
   auto row = [&](const char* label, size_t k, const std::vector<std::string>& lines) {
     m << "  " << std::left << std::setw(8) << label << " " << std::right << std::setw(5) << k + 1
       << " | " << (k < lines.size() ? shown(lines[k]) : "(none: the output ends before it)")
@@ -84,6 +94,11 @@ std::string firstDifference(const std::string& name, const std::string& recorded
   for (size_t k = at > kContext ? at - kContext : 0; k < at; ++k) row("", k, want);
   row("expected", at, want);
   row("actual", at, got);
+  if (at < want.size() && at < got.size()) {
+    const std::string a = shown(want[at]), b = shown(got[at]);
+    const auto part = std::mismatch(a.begin(), a.end(), b.begin(), b.end()).first;
+    m << std::string(kRowIndent + static_cast<size_t>(part - a.begin()), ' ') << "^\n";
+  }
   for (size_t k = at + 1; k <= at + kContext; ++k) {
     if (k < want.size() && k < got.size() && want[k] == got[k])
       row("", k, want);
