@@ -33,7 +33,12 @@ bool Session::open(const std::string& assetDir, const plat::OpenBackend& backend
     return false;
   }
   buildRooms(*screens);
+  runtime->atFrameStart([this] { screens->pendingSave.retry(game->g); });
   return true;
+}
+
+Session::~Session() {
+  if (screens) screens->pendingSave.finish(game->g, std::chrono::seconds(10));
 }
 
 void Session::begin() {

@@ -36,6 +36,9 @@ class Session {
   // chosen level as a level button starts it (the progress is read first,
   // so that a win there never lowers the record).
   void begin();
+  // A save still waiting for another running copy's lock is finished here,
+  // waiting for it up to 10 s.
+  ~Session();
 
   plat::Runtime& rt() { return *runtime; }
   Globals& g() { return game->g; }

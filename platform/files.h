@@ -1,34 +1,74 @@
 #pragma once
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
 
 namespace plat {
 
-// "NAME.tmpPID-N": a name of its own for a temporary file beside NAME, new
-// for every call in this process.
-std::string tempNameFor(std::string_view name);
-// True for a name that tempNameFor(name) gives, in this process or another.
-bool isTempNameFor(std::string_view name, std::string_view candidate);
+// The largest file the game reads or writes: far above any real progress,
+// small enough to hold whole in memory.
+constexpr size_t kFileLimit = size_t{64} << 20;
+
+// Test seam: called before each file-system call that reading, writing and
+// keeping files aside make, with the call's name ("open", "read", "write",
+// "fsync", "rename", ...). A non-zero result makes that call fail with that
+// errno value. An empty hook restores the plain calls.
+void setIoHook(std::function<int(const char* call)> hook);
+
+// Runs the call `f` behind the test seam, again while it fails with EINTR.
+int ioCall(const char* call, const std::function<int()>& f);
+
+// One open descriptor, closed when the guard goes.
+class Fd {
+ public:
+  Fd() = default;
+  explicit Fd(int fd) : fd_(fd) {}
+  Fd(Fd&& o) noexcept : fd_(o.fd_) { o.fd_ = -1; }
+  Fd& operator=(Fd&& o) noexcept;
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  ~Fd();
+  int get() const { return fd_; }
+  bool ok() const { return fd_ >= 0; }
+  // Closes it now; the close's errno, or 0.
+  int close();
+
+ private:
+  int fd_ = -1;
+};
+
+// A step that failed and why; no step: it worked.
+struct Failure {
+  const char* step = nullptr;
+  int err = 0;         // errno, or 0 when the step says it all
+  bool done = false;   // the new file stands all the same (its folder's sync failed)
+  explicit operator bool() const { return step != nullptr; }
+  // "STEP: REASON"
+  std::string text() const;
+};
+
+// Reads the open file whole, from its offset on. Past `limit` bytes it
+// fails with EFBIG, whatever the file's size said.
+Failure readAll(int fd, size_t limit, std::string* out);
+// Writes every byte.
+Failure writeAll(int fd, std::string_view bytes);
 
 // The folder a path names its file in ("." for a bare name) and the file's
 // own name.
 std::string folderOf(const std::string& path);
 std::string nameOf(const std::string& path);
 
-// Creates a new temporary file beside `name` in the open folder, exclusively
-// and without following a link: `flags` are added to O_CREAT | O_EXCL. The
-// descriptor, or -1 with errno; `tmp` gets the name it was made under.
-int openTempBeside(int folder, std::string_view name, int flags, unsigned mode, std::string* tmp);
-
-// Writes the file at `path` whole, without following a link of that name:
-// `write` fills a new temporary file beside it (created exclusively), which
-// then replaces the name. A link there is replaced, never written through.
-// False when a step fails; the old file is then left as it was and the
-// temporary file removed.
-bool writeReplacing(const std::string& path, const std::function<bool(int fd)>& write);
-
-// Writes all of `size` bytes to `fd`; false on an error.
-bool writeAll(int fd, const void* data, size_t size);
+// Writes `bytes` as the file `name` in the open folder so that a crash
+// leaves the old file or the new one, whole: a temporary file of a new name
+// is created beside it exclusively, written, synced, read back and
+// compared, renamed over the name, and the folder synced. A regular file
+// there keeps its mode; a link there is replaced, never written through;
+// anything else (a folder, a FIFO, a device) is never replaced. A new file
+// gets `mode` under the umask. Temporary files of the name that a process
+// now gone left are removed first. On a failure the old file is as it was.
+Failure writeReplacing(int folder, const std::string& name, std::string_view bytes, unsigned mode = 0666);
+// The same for a path.
+Failure writeReplacing(const std::string& path, std::string_view bytes);
 
 }  // namespace plat

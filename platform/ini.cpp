@@ -16,7 +16,7 @@ constexpr std::string_view kBom = "\xEF\xBB\xBF";
 
 uint32_t crcOf(std::string_view bytes) {
   uLong c = ::crc32(0L, Z_NULL, 0);
-  // zlib takes at most 4 GiB a call; a file here is at most 1 MiB.
+  // zlib takes at most 4 GiB a call; a file here is at most kFileLimit.
   c = ::crc32(c, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size()));
   return static_cast<uint32_t>(c);
 }
@@ -122,9 +122,13 @@ Number readNumber(std::string_view t) {
 
 // ---------------------------------------------------------------- IniText
 
-uint64_t IniText::hashOf(uint32_t section, std::string_view key) {
+namespace {
+
+uint64_t hashOf(uint32_t section, std::string_view key) {
   return std::hash<std::string_view>()(key) ^ (section * 0x9E3779B97F4A7C15ull);
 }
+
+}  // namespace
 
 uint32_t IniText::sectionId(std::string_view name) {
   const auto it = sectionIds_.find(name);
@@ -132,99 +136,128 @@ uint32_t IniText::sectionId(std::string_view name) {
   const auto id = static_cast<uint32_t>(sections_.size());
   sections_.emplace_back(name);
   sectionIds_.emplace(sections_.back(), id);
+  sectionEnd_.push_back(kNoLine);
   return id;
 }
 
-size_t IniText::find(std::string_view section, std::string_view key) const {
+// The slot that holds the key, or the empty one where it would go.
+size_t IniText::slotOf(uint32_t section, std::string_view key) const {
+  const size_t mask = slots_.size() - 1;
+  for (size_t i = hashOf(section, key) & mask;; i = (i + 1) & mask) {
+    const uint32_t line = slots_[i];
+    if (line == kNoLine || (lines_[line].section == section && keyOf(lines_[line]) == key)) return i;
+  }
+}
+
+uint32_t IniText::find(uint32_t section, std::string_view key) const {
+  return slots_.empty() ? kNoLine : slots_[slotOf(section, key)];
+}
+
+uint32_t IniText::find(std::string_view section, std::string_view key) const {
   const auto s = sectionIds_.find(section);
-  if (s == sectionIds_.end()) return kNoLine;
-  const auto matches = [&](size_t line) { return lines_[line].section == s->second && lines_[line].key() == key; };
-  const auto it = index_.find(hashOf(s->second, key));
-  if (it == index_.end()) return kNoLine;
-  if (matches(it->second)) return it->second;
-  for (size_t line : collided_)
-    if (matches(line)) return line;
-  return kNoLine;
+  return s == sectionIds_.end() ? kNoLine : find(s->second, key);
 }
 
-// Indexes an entry line unless an earlier line already holds its key.
-void IniText::addToIndex(size_t line) {
+// Indexes an entry line unless an earlier line already holds its key. The
+// table is kept at most half full.
+void IniText::index(uint32_t line) {
+  if (2 * (indexed_ + 1) > slots_.size()) {
+    std::vector<uint32_t> old(std::max<size_t>(16, 2 * slots_.size()), kNoLine);
+    old.swap(slots_);
+    for (uint32_t l : old)
+      if (l != kNoLine) slots_[slotOf(lines_[l].section, keyOf(lines_[l]))] = l;
+  }
   Line& l = lines_[line];
-  const auto [it, added] = index_.emplace(hashOf(l.section, l.key()), line);
-  if (added) return;
-  l.shadowed = find(sections_[l.section], l.key()) != kNoLine;
-  if (!l.shadowed) collided_.push_back(line);  // another key with the same hash
+  uint32_t& slot = slots_[slotOf(l.section, keyOf(l))];
+  if (slot != kNoLine) {
+    l.shadowed = true;
+    return;
+  }
+  slot = line;
+  ++indexed_;
 }
 
-IniText IniText::parse(std::string_view bytes) {
-  IniText doc;
-  size_t pos = 0;
-  if (bytes.empty()) doc.damaged_ = true;  // never written so: an emptied file
-  const bool bom = bytes.substr(0, kBom.size()) == kBom;
-  if (bom) {
-    doc.damaged_ = true;  // never written so either; the rest reads as a text by hand
-    pos = kBom.size();
+uint32_t IniText::link(Line line, uint32_t after) {
+  const auto at = static_cast<uint32_t>(lines_.size());
+  if (after == kNoLine) after = tail_;
+  line.next = after == kNoLine ? head_ : lines_[after].next;
+  lines_.push_back(line);
+  if (after == kNoLine) {
+    head_ = at;
+  } else {
+    lines_[after].next = at;
   }
-  struct Span {
-    size_t start;
-    std::string_view text;
-  };
-  std::vector<Span> spans;
-  bool open = false;  // the last line has no line end
-  while (pos < bytes.size()) {
-    const size_t end = bytes.find('\n', pos);
-    if (end == std::string_view::npos) {
-      spans.push_back({pos, bytes.substr(pos)});
-      open = true;
-      break;
-    }
-    spans.push_back({pos, bytes.substr(pos, end - pos)});
-    pos = end + 1;
-  }
+  if (after == tail_) tail_ = at;
+  return at;
+}
 
-  // A text of ours starts with the header, or ends with a line of the
-  // check's form, or is the header itself cut short.
+namespace {
+
+// The start of the line that ends at `end` (its line end's place, or the
+// text's end), in the text from `from` on.
+size_t lineStart(std::string_view t, size_t from, size_t end) {
+  if (end == from) return from;
+  const size_t nl = t.rfind('\n', end - 1);
+  return nl == std::string_view::npos || nl < from ? from : nl + 1;
+}
+
+}  // namespace
+
+// A text of ours starts with the header, or ends with a line of the check's
+// form, or is the header itself cut short. Narrows [from, to) to the lines
+// between the header and the check line and says whether the text is ours;
+// marks it damaged where the check fails or a line end is missing.
+bool IniText::checkedBody(std::string_view all, bool bom, size_t* from, size_t* to) {
+  const bool open = all[*to - 1] != '\n';  // the last line has no line end
+  const size_t firstEnd = std::min(all.find('\n', *from), *to);
+  const std::string_view firstLine = all.substr(*from, firstEnd - *from);
+  const size_t lastEnd = open ? *to : *to - 1;
+  const size_t lastStart = lineStart(all, *from, lastEnd);
+  const bool onlyOne = lastStart == *from;
   size_t length = 0;
   uint32_t crc = 0;
-  const bool header = !spans.empty() && spans[0].text == kHeader && !(open && spans.size() == 1);
-  const bool headerCut = !bom && open && spans.size() == 1 &&
-                         kHeader.substr(0, spans[0].text.size()) == spans[0].text;
-  const bool ours = header || headerCut || (!spans.empty() && parseCheck(spans.back().text, &length, &crc));
+  const bool header = firstLine == kHeader && !(open && onlyOne);
+  const bool headerCut = !bom && open && onlyOne && kHeader.substr(0, firstLine.size()) == firstLine;
+  const bool ours = header || headerCut || parseCheck(all.substr(lastStart, lastEnd - lastStart), &length, &crc);
   if (ours && open) {
-    doc.damaged_ = true;  // cut short: a last line without its line end is never read
-    spans.pop_back();
+    damaged_ = true;  // cut short: a last line without its line end is never read
+    *to = lastStart;
   }
-
-  size_t first = header ? 1 : 0, last = spans.size();
-  if (ours) {
-    // With a header the last line is the check line's place; without one
-    // only a line of the check's exact form is taken for it.
-    if (last > first) {
-      const std::string_view tail = spans[last - 1].text;
-      const bool checkForm = parseCheck(tail, &length, &crc);
-      const std::string_view t = trim(tail);
-      if (checkForm || (header && !t.empty() && (t[0] == ';' || t[0] == '#'))) {
-        --last;
-        const size_t before = spans[last].start;
-        if (!checkForm || length != before || crc != crcOf(bytes.substr(0, before))) doc.damaged_ = true;
-      } else if (header) {
-        doc.damaged_ = true;
-      }
-    } else if (header) {
-      doc.damaged_ = true;
-    }
+  if (header) *from = firstEnd + 1;
+  if (!ours) return false;
+  // With a header the last line is the check line's place; without one
+  // only a line of the check's exact form is taken for it.
+  if (*to <= *from) {
+    if (header) damaged_ = true;
+    return true;
   }
+  const size_t tailStart = lineStart(all, *from, *to - 1);
+  const std::string_view tail = all.substr(tailStart, *to - 1 - tailStart);
+  const bool checkForm = parseCheck(tail, &length, &crc);
+  const std::string_view t = trim(tail);
+  if (checkForm || (header && !t.empty() && (t[0] == ';' || t[0] == '#'))) {
+    *to = tailStart;
+    if (!checkForm || length != tailStart || crc != crcOf(all.substr(0, tailStart))) damaged_ = true;
+  } else if (header) {
+    damaged_ = true;
+  }
+  return true;
+}
 
+void IniText::readLines(std::string_view all, size_t from, size_t to, bool ours) {
   uint32_t section = 0;
+  bool firstBlock = false;   // the lines under the section's first header
   bool lostSection = false;  // by hand: under a section header that could not be read
-  doc.lines_.reserve(last - first);
-  doc.index_.reserve(last - first);
-  for (size_t i = first; i < last; ++i) {
-    const std::string_view raw = spans[i].text;
+  for (size_t pos = from; pos < to;) {
+    const size_t end = std::min(all.find('\n', pos), to);
+    const std::string_view raw = all.substr(pos, end - pos);
+    Line line;
+    line.at = static_cast<uint32_t>(pos);
+    line.size = static_cast<uint32_t>(raw.size());
+    pos = end + 1;
     std::string_view s = raw;
     if (!s.empty() && s.back() == '\r') s.remove_suffix(1);
     const std::string_view t = trim(s);
-    Line line;
     bool sound = takenText(s);
     if (t.empty() || t[0] == ';' || t[0] == '#') {
       line.kind = Line::kOther;
@@ -232,7 +265,7 @@ IniText IniText::parse(std::string_view bytes) {
       const std::string_view name = t.size() >= 2 && t.back() == ']' ? trim(t.substr(1, t.size() - 2)) : "";
       sound = sound && !name.empty() && name.find_first_of("[]") == std::string_view::npos;
       line.kind = Line::kSection;
-      if (sound) section = doc.sectionId(name);
+      if (sound) section = sectionId(name);
       lostSection = !sound;
     } else {
       const size_t eq = t.find('=');
@@ -252,33 +285,59 @@ IniText IniText::parse(std::string_view bytes) {
       // ini text. One by hand is read on past such a line (and past the keys
       // of a section whose header is not ini text); the line is not kept, so
       // the file counts as damaged and is kept aside before it is replaced.
-      doc.damaged_ = true;
+      damaged_ = true;
       if (ours) break;
       continue;
     }
     line.section = section;
-    line.text = raw;
-    doc.lines_.push_back(std::move(line));
-    if (doc.lines_.back().kind == Line::kEntry) doc.addToIndex(doc.lines_.size() - 1);
+    // Lines that are neither keys nor headers, one after another, are held
+    // as one: a file of blank lines costs one line.
+    if (line.kind == Line::kOther && tail_ != kNoLine && lines_[tail_].kind == Line::kOther &&
+        lines_[tail_].at + lines_[tail_].size + 1 == line.at) {
+      lines_[tail_].size += line.size + 1;
+      continue;
+    }
+    const uint32_t at = link(line, kNoLine);
+    if (line.kind == Line::kSection) {
+      firstBlock = sectionEnd_[section] == kNoLine;
+      if (firstBlock) sectionEnd_[section] = at;
+    } else if (line.kind == Line::kEntry) {
+      if (firstBlock) sectionEnd_[section] = at;
+      index(at);
+    }
   }
+}
+
+IniText IniText::parse(std::string_view bytes) {
+  IniText doc;
+  // Never written so: an emptied file, or one too large to index.
+  if (bytes.empty() || bytes.size() >= UINT32_MAX) {
+    doc.damaged_ = true;
+    return doc;
+  }
+  doc.text_.assign(bytes);
+  const std::string_view all = doc.text_;
+  const bool bom = all.substr(0, kBom.size()) == kBom;
+  if (bom) doc.damaged_ = true;  // never written so either; the rest reads as a text by hand
+  size_t from = bom ? kBom.size() : 0, to = all.size();
+  const bool ours = from < to && doc.checkedBody(all, bom, &from, &to);
+  doc.readLines(all, from, to, ours);
   return doc;
 }
 
 std::string IniText::serialize() const {
   std::string out;
-  size_t size = kHeader.size() + 1 + 64;
-  for (const Line& l : lines_) size += l.text.size() + 1;
-  out.reserve(size);
+  out.reserve(kHeader.size() + 1 + text_.size() + lines_.size() + 64);
   out.append(kHeader).append(1, '\n');
-  for (const Line& l : lines_) out.append(l.text).append(1, '\n');
+  forEachLine([&](const Line& l) { out.append(textOf(l)).append(1, '\n'); });
   out.append(checkLine(out)).append(1, '\n');
   return out;
 }
 
 std::optional<std::string_view> IniText::value(std::string_view section, std::string_view key) const {
-  const size_t line = find(section, key);
+  const uint32_t line = find(section, key);
   if (line == kNoLine) return std::nullopt;
-  return lines_[line].value();
+  return valueOf(lines_[line]);
 }
 
 Number IniText::number(std::string_view section, std::string_view key) const {
@@ -288,9 +347,10 @@ Number IniText::number(std::string_view section, std::string_view key) const {
 
 std::vector<IniText::Entry> IniText::entries() const {
   std::vector<Entry> out;
-  out.reserve(index_.size());
-  for (const Line& l : lines_)
-    if (l.kind == Line::kEntry) out.push_back({sections_[l.section], l.key(), l.value(), l.shadowed});
+  out.reserve(indexed_);
+  forEachLine([&](const Line& l) {
+    if (l.kind == Line::kEntry && !l.shadowed) out.push_back({sections_[l.section], keyOf(l), valueOf(l)});
+  });
   return out;
 }
 
@@ -301,48 +361,39 @@ bool IniText::validName(std::string_view name) {
 
 bool IniText::setNumber(std::string_view section, std::string_view key, int64_t value) {
   if (!validName(section) || !validName(key)) return false;
+  const std::string number = decimal(value);
+  const uint32_t existing = find(section, key);
+  // A key that holds this number already keeps its line as it stands.
+  if (existing != kNoLine && valueOf(lines_[existing]) == number) return true;
+  // The new line's bytes go at the end of the storage; its place in the
+  // text is the old line's, or the end of the section's first block.
   Line entry;
   entry.kind = Line::kEntry;
-  entry.text.append(key).append(1, '=').append(decimal(value));
+  entry.at = static_cast<uint32_t>(text_.size());
+  text_.append(key).append(1, '=').append(number);
+  entry.size = static_cast<uint32_t>(text_.size() - entry.at);
   entry.keyLen = static_cast<uint32_t>(key.size());
   entry.valueAt = entry.keyLen + 1;
-  entry.valueLen = static_cast<uint32_t>(entry.text.size()) - entry.valueAt;
-  const size_t existing = find(section, key);
-  // A key that holds this number already keeps its line as it stands.
-  if (existing != kNoLine && lines_[existing].value() == std::string_view(entry.text).substr(entry.valueAt))
-    return true;
+  entry.valueLen = static_cast<uint32_t>(number.size());
   if (existing != kNoLine) {
     entry.section = lines_[existing].section;
-    lines_[existing] = std::move(entry);
+    entry.next = lines_[existing].next;
+    lines_[existing] = entry;
     return true;
   }
-  // After the last key of the section's first block, or right after its
-  // header when it has none; a new section goes at the end.
-  const auto known = sectionIds_.find(section);
-  size_t at = kNoLine;
-  for (size_t i = 0; known != sectionIds_.end() && i < lines_.size() && at == kNoLine; ++i) {
-    if (lines_[i].kind != Line::kSection || lines_[i].section != known->second) continue;
-    at = i + 1;
-    for (size_t j = i + 1; j < lines_.size() && lines_[j].kind != Line::kSection; ++j)
-      if (lines_[j].kind == Line::kEntry) at = j + 1;
-  }
   entry.section = sectionId(section);
-  if (at == kNoLine) {
+  uint32_t& end = sectionEnd_[entry.section];
+  if (end == kNoLine) {
     Line head;
     head.kind = Line::kSection;
     head.section = entry.section;
-    head.text.append(1, '[').append(section).append(1, ']');
-    lines_.push_back(std::move(head));
-    at = lines_.size();
+    head.at = static_cast<uint32_t>(text_.size());
+    text_.append(1, '[').append(section).append(1, ']');
+    head.size = static_cast<uint32_t>(text_.size() - head.at);
+    end = link(head, kNoLine);
   }
-  if (at < lines_.size()) {
-    for (auto& [h, line] : index_)
-      if (line >= at) ++line;
-    for (size_t& line : collided_)
-      if (line >= at) ++line;
-  }
-  lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), std::move(entry));
-  addToIndex(at);
+  end = link(entry, end);
+  index(end);
   return true;
 }
 

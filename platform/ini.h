@@ -1,12 +1,13 @@
 #pragma once
+#include <chrono>
 #include <cstdint>
-#include <functional>
-#include <string>
-#include <string_view>
 #include <map>
 #include <optional>
-#include <unordered_map>
+#include <string>
+#include <string_view>
 #include <vector>
+
+#include "platform/files.h"
 
 namespace plat {
 
@@ -42,14 +43,11 @@ Number readNumber(std::string_view text);
 // empty text and one that starts with a byte-order mark.
 class IniText {
  public:
-  // One key as it stands, viewing the text's own storage: valid until the
-  // text next changes.
+  // One key as a reader sees it (the first line of a key that stands
+  // twice), viewing the text's own storage: valid until the text changes.
   struct Entry {
     std::string_view section, key, value;
-    bool shadowed = false;  // an earlier line holds the same key: not the one read
-    bool operator==(const Entry& o) const {
-      return section == o.section && key == o.key && value == o.value && shadowed == o.shadowed;
-    }
+    bool operator==(const Entry& o) const { return section == o.section && key == o.key && value == o.value; }
   };
 
   IniText() = default;
@@ -59,118 +57,144 @@ class IniText {
 
   bool damaged() const { return damaged_; }
   bool has(std::string_view section, std::string_view key) const { return find(section, key) != kNoLine; }
-  // The value's text (trimmed), nothing when the key is absent. The first of
-  // two equal keys in one section is the one read and written.
+  // The value's text (trimmed), nothing when the key is absent.
   std::optional<std::string_view> value(std::string_view section, std::string_view key) const;
   Number number(std::string_view section, std::string_view key) const;
-  // Every key in file order.
+  // Every key in text order.
   std::vector<Entry> entries() const;
 
   // Sets the key to the number in plain decimal; a new key goes at the end
-  // of its section, a new section at the end of the text. False, changing
-  // nothing, when a name would not read back as given.
+  // of its section's first block, a new section at the end of the text.
+  // False, changing nothing, when a name would not read back as given.
   bool setNumber(std::string_view section, std::string_view key, int64_t value);
   static bool validName(std::string_view name);
 
  private:
-  static constexpr size_t kNoLine = SIZE_MAX;
+  static constexpr uint32_t kNoLine = UINT32_MAX;
   struct Line {
     enum Kind : uint8_t { kOther, kSection, kEntry };
     Kind kind = kOther;
     bool shadowed = false;  // an entry whose key an earlier line holds
-    uint32_t section = 0;  // into sections_
-    std::string text;      // as in the file, without its line end
-    uint32_t keyAt = 0, keyLen = 0, valueAt = 0, valueLen = 0;
-    std::string_view key() const { return std::string_view(text).substr(keyAt, keyLen); }
-    std::string_view value() const { return std::string_view(text).substr(valueAt, valueLen); }
+    uint32_t section = 0;   // into sections_
+    uint32_t next = kNoLine;  // the line after it in the text
+    uint32_t at = 0, size = 0;  // its bytes in text_, without the line end
+    uint32_t keyAt = 0, keyLen = 0, valueAt = 0, valueLen = 0;  // within those
   };
-  uint32_t sectionId(std::string_view name);  // adds the name when new
-  size_t find(std::string_view section, std::string_view key) const;
-  static uint64_t hashOf(uint32_t section, std::string_view key);
-  void addToIndex(size_t line);
+  // The steps of parse(): the part of the text between the header and the
+  // check line, then its lines read as ini text.
+  bool checkedBody(std::string_view all, bool bom, size_t* from, size_t* to);
+  void readLines(std::string_view all, size_t from, size_t to, bool ours);
 
-  std::vector<Line> lines_;
+  std::string_view textOf(const Line& l) const { return std::string_view(text_).substr(l.at, l.size); }
+  std::string_view keyOf(const Line& l) const { return textOf(l).substr(l.keyAt, l.keyLen); }
+  std::string_view valueOf(const Line& l) const { return textOf(l).substr(l.valueAt, l.valueLen); }
+  uint32_t sectionId(std::string_view name);  // adds the name when new
+  uint32_t find(std::string_view section, std::string_view key) const;
+  uint32_t find(uint32_t section, std::string_view key) const;
+  size_t slotOf(uint32_t section, std::string_view key) const;
+  void index(uint32_t line);
+  // Links a line into the text after `after` (kNoLine: at its end).
+  uint32_t link(Line line, uint32_t after);
+  template <class F>
+  void forEachLine(F f) const {
+    for (uint32_t i = head_; i != kNoLine; i = lines_[i].next) f(lines_[i]);
+  }
+
+  std::string text_;        // every line's bytes: the text as read, then new lines
+  std::vector<Line> lines_;  // in the order made; `next` gives the text's order
+  uint32_t head_ = kNoLine, tail_ = kNoLine;
   std::vector<std::string> sections_{std::string()};  // 0: keys before any header
   std::map<std::string, uint32_t, std::less<>> sectionIds_{{std::string(), 0}};
-  std::unordered_map<uint64_t, size_t> index_;  // hashOf(section, key) -> line
-  std::vector<size_t> collided_;                // keys whose hash another key holds
+  std::vector<uint32_t> sectionEnd_{kNoLine};  // per section: where its next new key goes
+  std::vector<uint32_t> slots_;  // open addressing: the entry lines a reader sees
+  size_t indexed_ = 0;
   bool damaged_ = false;
 };
 
-// One ini file on disk. Opening reads it whole (a regular file up to
-// kReadLimit bytes); commit() writes it back when something changed: into a
-// new temporary file beside it, synced, read back and compared, renamed over
-// the old file, and the folder synced. A failed write leaves the old file as
-// it was, removes its temporary file and says so once on standard error.
+// One ini file on disk, read whole (a regular file up to kFileLimit bytes).
+// Reading takes no lock: a save renames its new file into place, so every
+// read sees one whole file.
 //
-// A link in the file's place is followed to a regular file when the player
-// owns every link on the way and no one else can write the folders that
-// hold them; the file it leads to is read and replaced, and the link stays.
-// Any other link, a FIFO or a device is neither read nor replaced.
-class IniStore {
+// A link in the file's place is followed only when every link on the way is
+// the player's own, every folder that holds one of them or the file itself
+// can be written by no one but the player, and the file is the player's own
+// regular file: the file it leads to is read, and replaced by a save, and the
+// link stays. A file that cannot be read (no permission, a read error, over
+// the size limit, not a regular file, a link not followed) is left alone: not
+// read, and never replaced or kept aside.
+class IniFile {
  public:
-  static constexpr size_t kReadLimit = 1 << 20;
   enum class State {
     kMissing,     // no such file
     kSound,       // read whole
-    kDamaged,     // read as far as it is sound
-    kUnreadable,  // not read: too large, or it could not be opened or read
-    kNotAFile,    // not a regular file, nor a link that is followed: never replaced
+    kDamaged,     // read as far as it is sound: kept aside before it is replaced
+    kUnreadable,  // left alone: it could not be opened or read, or is too large
+    kNotAFile,    // left alone: not a regular file, nor a link that is followed
   };
-  // kUpdate, for a read, change and write back: the store holds an exclusive
-  // lock on the file's folder from before it reads until it goes, so two
-  // running copies take turns, and a commit removes temporary files that
-  // earlier saves left. Reading alone needs no lock: a rename keeps every
-  // read whole.
-  enum class Mode { kRead, kUpdate };
-
-  explicit IniStore(std::string path, Mode mode = Mode::kRead);
-  // Changes never committed are reported on standard error, not written.
-  ~IniStore();
-  IniStore(const IniStore&) = delete;
-  IniStore& operator=(const IniStore&) = delete;
+  // Says on standard error when the file is left alone, and why.
+  explicit IniFile(std::string path);
+  IniFile(const IniFile&) = delete;
+  IniFile& operator=(const IniFile&) = delete;
 
   State state() const { return state_; }
-  // The file exists but was not read whole: the first write keeps it aside.
-  bool damaged() const { return state_ != State::kMissing && state_ != State::kSound; }
-  // The file read and written: the path, or the file a followed link leads to.
+  bool damaged() const { return state_ == State::kDamaged; }
+  bool leftAlone() const { return state_ == State::kUnreadable || state_ == State::kNotAFile; }
+  // Why a file is left alone ("a link that another user owns", ...).
+  const std::string& why() const { return why_; }
+  const std::string& path() const { return path_; }
+  // The file read: the path, or the file a followed link leads to.
   const std::string& file() const { return file_; }
 
   bool has(std::string_view section, std::string_view key) const { return text_.has(section, key); }
-  Number number(std::string_view section, std::string_view key) const {
-    return text_.number(section, key);
-  }
+  Number number(std::string_view section, std::string_view key) const { return text_.number(section, key); }
   std::vector<IniText::Entry> entries() const { return text_.entries(); }
+
+ protected:
+  struct Deferred {};
+  IniFile(std::string path, Deferred) : path_(std::move(path)) {}
+  // Finds the file through its links and reads it.
+  void read();
+  void say(const std::string& what) const;
+
+  std::string path_, file_, why_;
+  IniText text_;
+  State state_ = State::kMissing;
+};
+
+// A file read for a change and a write back. It holds an exclusive lock on
+// the file's folder from before it reads until it goes, so two running
+// copies of the game take turns; the lock is never skipped while another
+// copy holds it.
+class IniUpdate : public IniFile {
+ public:
+  // Waits up to `wait` for the lock; busy() when another copy still holds
+  // it, and then nothing is read and nothing can be written.
+  IniUpdate(std::string path, std::chrono::milliseconds wait);
+  // Changes that no commit tried to write are said on standard error.
+  ~IniUpdate();
+
+  bool busy() const { return busy_; }
   // False when a name would not read back (see IniText::setNumber).
   bool setNumber(std::string_view section, std::string_view key, int64_t value);
-
-  // Keeps the file now on disk aside, under a name of its own in its folder
-  // ("NAME.bad", "NAME.bad2", ...; never over an earlier one, and not again
-  // when one of those holds its bytes already), before the next commit
-  // replaces it. Damaged files are kept aside on their own.
+  // Keeps the file now on disk aside before the commit replaces it (a
+  // damaged file is kept aside on its own): a copy under "NAME.bad",
+  // "NAME.bad2", ... "NAME.bad10", the oldest of them replaced when all ten
+  // are taken, and none made when one of them holds the same bytes.
   void keepAside() { keepAside_ = true; }
   bool dirty() const { return dirty_; }
-  // Writes the changes; true when they are on disk (or there were none).
+  // Writes the changes when there are any (see writeReplacing); true when
+  // they are on disk. A failure is said on standard error, one line naming
+  // the file, the step and the reason, and leaves the old file as it was.
   [[nodiscard]] bool commit();
 
  private:
-  void lockFolder(const std::string& folder);
-  void read();
-  bool fail(const char* step, int err);
+  bool fail(const std::string& what);
 
-  std::string path_, file_;
-  IniText text_;
-  State state_ = State::kMissing;
-  const char* refused_ = nullptr;  // why a kNotAFile is not followed
-  int lock_ = -1;                  // the folder, while kUpdate holds its lock
+  Fd lock_;  // the folder, while its lock is held
+  bool busy_ = false;
   bool dirty_ = false;
   bool keepAside_ = false;
+  bool tried_ = false;  // a commit tried, and said so if it failed
 };
-
-// Test seam: called before each file-system call that a commit makes, with
-// the call's name ("open", "write", "fsync", "rename", ...). A non-zero
-// result makes that call fail with that errno value. An empty hook restores
-// the plain calls.
-void setIniIoHook(std::function<int(const char* call)> hook);
 
 }  // namespace plat

@@ -386,6 +386,7 @@ bool Runtime::runFrame() {
   ++frame_;
   stopFrame_ = false;
   services_.audio->frameStarted(frame_);
+  if (atFrameStart_) atFrameStart_();
   // Each phase runs over the instances that exist when it begins: one made
   // in an earlier phase of this frame takes part in the later ones.
   size_t n = instances_.size();

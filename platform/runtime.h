@@ -260,6 +260,9 @@ class Runtime {
   // which no further handler runs.
   void endGame() { ended_ = true; }
   bool ended() const { return ended_; }
+  // Work that waits for something outside the game: run at the start of
+  // every frame, before its alarms.
+  void atFrameStart(std::function<void()> work) { atFrameStart_ = std::move(work); }
 
   // --- input, fed between frames
   void pointerDown(double x, double y);
@@ -346,6 +349,7 @@ class Runtime {
   int64_t frame_ = 0;
   bool ended_ = false;
   bool stopFrame_ = false;
+  std::function<void()> atFrameStart_;
   Pointer pointer_;
   std::vector<void*> contexts_;
   // The draw phase's working lists, kept between frames.

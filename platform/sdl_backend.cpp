@@ -387,22 +387,20 @@ bool SdlGraphics::saveScreen(const std::string& path) {
     }
     SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormatFrom(px->data(), kRoomW, kRoomH, 32,
                                                            kRoomW * 4, SDL_PIXELFORMAT_ABGR8888);
-    // Written beside the name and renamed over it, so a link of that name
-    // is replaced rather than written through.
-    const bool ok = surf && writeReplacing(path, [surf](int fd) {
-      const int own = ::dup(fd);
-      FILE* file = own >= 0 ? ::fdopen(own, "wb") : nullptr;
-      if (!file) {
-        if (own >= 0) ::close(own);
-        return false;
-      }
-      SDL_RWops* rw = SDL_RWFromFP(file, SDL_TRUE);
-      if (!rw) {
-        std::fclose(file);
-        return false;
-      }
-      return IMG_SavePNG_RW(surf, rw, 1) == 0;
-    });
+    // Encoded in memory, then written beside the name and renamed over it,
+    // so a link of that name is replaced rather than written through. The
+    // buffer holds the pixels uncompressed and then some: more than any
+    // PNG of them takes.
+    std::string png(px->size() + (size_t{1} << 20), '\0');
+    SDL_RWops* rw = surf ? SDL_RWFromMem(png.data(), static_cast<int>(png.size())) : nullptr;
+    bool ok = rw && IMG_SavePNG_RW(surf, rw, 0) == 0;
+    if (rw) {
+      const Sint64 size = SDL_RWtell(rw);
+      SDL_RWclose(rw);
+      ok = ok && size > 0;
+      if (ok) png.resize(static_cast<size_t>(size));
+    }
+    ok = ok && !writeReplacing(path, png);
     if (surf) SDL_FreeSurface(surf);
     if (!ok) {
       // Said once a run; the picture is for the system, nothing the player sees.
@@ -412,6 +410,9 @@ bool SdlGraphics::saveScreen(const std::string& path) {
       saveFailed_ = true;
     }
   };
+  // One picture written at a time: the writer takes every temporary file of
+  // this process for the name as a leftover.
+  saver_.join();
   saver_ = SdlThread(save);
   if (!saver_.joinable()) save();  // no thread to be had: write it here
   return true;

@@ -53,7 +53,9 @@ void Stop::open() {
     G.tile = 0;
     if (G.score >= G.target) {
       playSound(ssd().levelcomplete);
-      saveprogress(G, r.dataDir());
+      // Where another running copy holds the lock, the save waits for it
+      // without holding up a frame.
+      if (saveprogress(G, r.dataDir()) == Saved::kBusy) screens().pendingSave.hold(r.dataDir());
       G.levelp += 1;
       r.create<Buttomplay>(360, 610);
     } else {

@@ -5,6 +5,7 @@
 
 #include "board/game.h"
 #include "board/rules.h"
+#include "screens/progress.h"
 
 // Sprites and sounds of the screens around the board, looked up once by name.
 struct ScreenArt {
@@ -33,6 +34,8 @@ class Screens {
   // The page number of the level page making a level button, for the button
   // to take as its own.
   int makingPage = 0;
+  // A win whose save waits for another running copy's lock.
+  PendingSave pendingSave;
 };
 
 // Base of the screens' classes.

@@ -1,10 +1,13 @@
 // The ini store: how it reads numbers, what it keeps, which names it
 // refuses, how it tells a damaged file, and how it writes.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -17,7 +20,8 @@
 #include "platform/ini.h"
 #include "tests/support.h"
 
-using plat::IniStore;
+using plat::IniFile;
+using plat::IniUpdate;
 using plat::IniText;
 using plat::Number;
 using testing_support::iniBody;
@@ -26,6 +30,7 @@ using namespace std::string_literals;
 
 namespace {
 
+constexpr std::chrono::milliseconds kNoWait{0};
 
 TEST(IniNumber, OneReadingOfEveryValueText) {
   struct Case {
@@ -75,12 +80,12 @@ TEST(IniStoreTest, WholeNumbersRoundTripThroughAFileAsPlainDecimal) {
   TempDir dir;
   const int64_t values[] = {0, 1, -1, 12340, 2000000000, 9007199254740993, INT64_MAX, INT64_MIN};
   {
-    IniStore f(dir.file("n.ini"));
+    IniUpdate f(dir.file("n.ini"), kNoWait);
     for (int64_t v : values) ASSERT_TRUE(f.setNumber("n", std::to_string(v), v));
     ASSERT_TRUE(f.commit());
   }
-  IniStore g(dir.file("n.ini"));
-  EXPECT_EQ(g.state(), IniStore::State::kSound);
+  IniFile g(dir.file("n.ini"));
+  EXPECT_EQ(g.state(), IniFile::State::kSound);
   for (int64_t v : values) {
     const Number n = g.number("n", std::to_string(v));
     EXPECT_EQ(n.kind, Number::kWhole) << v;
@@ -106,8 +111,8 @@ TEST(IniStoreTest, KeepsEveryOtherLineAsItWasAndAddsKeysAtTheEndOfTheirSection) 
             "[other]\n"
             "late=1\n");
   {
-    IniStore f(dir.file("save.ini"));
-    EXPECT_EQ(f.state(), IniStore::State::kSound);
+    IniUpdate f(dir.file("save.ini"), kNoWait);
+    EXPECT_EQ(f.state(), IniFile::State::kSound);
     EXPECT_EQ(f.number("other", "name").kind, Number::kNone);
     EXPECT_EQ(*IniText::parse(dir.read("save.ini")).value("other", "name"), "hello world");
     ASSERT_TRUE(f.setNumber("0", "level", 4));
@@ -138,12 +143,12 @@ TEST(IniStoreTest, KeepsEveryOtherLineAsItWasAndAddsKeysAtTheEndOfTheirSection) 
             "late=1\n"
             "[new]\n"
             "k=-1\n");
-  EXPECT_EQ(IniStore(dir.file("save.ini")).state(), IniStore::State::kSound);
+  EXPECT_EQ(IniFile(dir.file("save.ini")).state(), IniFile::State::kSound);
 }
 
 TEST(IniStoreTest, NamesThatWouldNotReadBackAreRefused) {
   TempDir dir;
-  IniStore f(dir.file("names.ini"));
+  IniUpdate f(dir.file("names.ini"), kNoWait);
   const char* bad[] = {"",    "a\nb", "a\rb", "a\0b", "[x",  "x]",   "a=b", " a",
                        "a ",  ";a",   "#a",   "\x01", "\xEF\xBB\xBF" "a", "a\xEF\xBB\xBF" "b",
                        "\xff"};
@@ -155,7 +160,7 @@ TEST(IniStoreTest, NamesThatWouldNotReadBackAreRefused) {
   EXPECT_FALSE(f.dirty());
   for (const char* name : {"Level", "81", "a b", "a;b", "\xC3\xA9t\xC3\xA9"}) EXPECT_TRUE(f.setNumber(name, name, 1));
   ASSERT_TRUE(f.commit());
-  IniStore g(dir.file("names.ini"));
+  IniFile g(dir.file("names.ini"));
   for (const char* name : {"Level", "81", "a b", "a;b", "\xC3\xA9t\xC3\xA9"}) EXPECT_EQ(g.number(name, name).value, 1);
 }
 
@@ -225,125 +230,31 @@ TEST(IniTextTest, AFileWrittenByAnEarlierBuildStillChecksToTheByte) {
 TEST(IniStoreTest, OnlyRegularFilesUpToTheLimitAreReadAndOnlyRegularFilesReplaced) {
   TempDir dir;
   ASSERT_EQ(::mkfifo(dir.file("fifo.ini").c_str(), 0600), 0);
-  IniStore f(dir.file("fifo.ini"));  // a FIFO would block a plain open
-  EXPECT_EQ(f.state(), IniStore::State::kNotAFile);
-  ASSERT_TRUE(f.setNumber("0", "level", 1));
-  EXPECT_FALSE(f.commit());
+  {
+    IniUpdate f(dir.file("fifo.ini"), kNoWait);  // a FIFO would block a plain open
+    EXPECT_EQ(f.state(), IniFile::State::kNotAFile);
+    ASSERT_TRUE(f.setNumber("0", "level", 1));
+    EXPECT_FALSE(f.commit());
+  }
   EXPECT_EQ(std::filesystem::status(dir.file("fifo.ini")).type(), std::filesystem::file_type::fifo);
 
+  // One limit for reading and writing: a file at it is read; one a byte
+  // over it is left alone, and so is a write that would pass it.
   std::string big = "[0]\nlevel=5\n";
-  big.resize(IniStore::kReadLimit + 1, '\n');
+  big.resize(plat::kFileLimit + 1, '\n');
   dir.write("big.ini", big);
-  EXPECT_EQ(IniStore(dir.file("big.ini")).state(), IniStore::State::kUnreadable);
-  big.resize(IniStore::kReadLimit);
+  EXPECT_EQ(IniFile(dir.file("big.ini")).state(), IniFile::State::kUnreadable);
+  big.resize(plat::kFileLimit);
   dir.write("big.ini", big);
-  const IniStore limit(dir.file("big.ini"));
-  EXPECT_EQ(limit.state(), IniStore::State::kSound);
+  IniUpdate limit(dir.file("big.ini"), kNoWait);
+  EXPECT_EQ(limit.state(), IniFile::State::kSound);
   EXPECT_EQ(limit.number("0", "level").value, 5);
-}
-
-// The player's own links in folders only the player can write are followed:
-// the file they lead to is read and replaced, and the link stays. Every
-// other link is neither read nor replaced, and says why.
-TEST(IniStoreTest, ALinkOfThePlayersOwnIsFollowedAndNoOtherIs) {
-  namespace fs = std::filesystem;
-  struct Case {
-    const char* name;
-    std::function<void(const TempDir&)> make;  // makes home/s.sav and what it leads to
-    bool followed;
-    const char* why;  // on standard error when not followed
-  };
-  const auto link = [](const TempDir& d, const char* from, const std::string& to) {
-    fs::create_symlink(to, d.file(from));
-  };
-  const auto target = [](const TempDir& d, const char* name) { d.write(name, "[0]\nlevel=5\n"); };
-  const Case cases[] = {
-      {"to a file in another folder",
-       [&](const TempDir& d) { target(d, "sync/t.ini"); link(d, "home/s.sav", d.file("sync/t.ini")); }, true, ""},
-      {"relative, through a second link",
-       [&](const TempDir& d) {
-         target(d, "sync/t.ini");
-         link(d, "sync/mid", "t.ini");
-         link(d, "home/s.sav", "../sync/mid");
-       },
-       true, ""},
-      {"in a folder its group can write",
-       [&](const TempDir& d) {
-         target(d, "sync/t.ini");
-         link(d, "home/s.sav", d.file("sync/t.ini"));
-         fs::permissions(d.file("home"), fs::perms::group_write, fs::perm_options::add);
-       },
-       false, "a link in a folder that others can write"},
-      {"on the way through a folder anyone can write",
-       [&](const TempDir& d) {
-         target(d, "sync/t.ini");
-         link(d, "sync/mid", "t.ini");
-         fs::permissions(d.file("sync"), fs::perms::all | fs::perms::sticky_bit);
-         link(d, "home/s.sav", d.file("sync/mid"));
-       },
-       false, "a link in a folder that others can write"},
-      {"dangling", [&](const TempDir& d) { link(d, "home/s.sav", d.file("sync/gone.ini")); }, false,
-       "a link that leads to no file"},
-      {"a loop",
-       [&](const TempDir& d) {
-         link(d, "home/s.sav", "s2");
-         link(d, "home/s2", "s.sav");
-       },
-       false, "a loop of links"},
-      {"to a FIFO",
-       [&](const TempDir& d) {
-         ASSERT_EQ(::mkfifo(d.file("sync/fifo").c_str(), 0600), 0);
-         link(d, "home/s.sav", d.file("sync/fifo"));
-       },
-       false, "a link to something that is not a regular file"},
-      {"to a folder", [&](const TempDir& d) { link(d, "home/s.sav", d.file("sync")); }, false,
-       "a link to something that is not a regular file"},
-      {"of another user's (only root can make one)",
-       [&](const TempDir& d) {
-         target(d, "sync/t.ini");
-         link(d, "home/s.sav", d.file("sync/t.ini"));
-         if (::geteuid() == 0) {
-           ASSERT_EQ(::lchown(d.file("home/s.sav").c_str(), 65534, 65534), 0);
-         }
-       },
-       ::geteuid() != 0, "a link that another user owns"},
-  };
-  for (const Case& c : cases) {
-    TempDir d;
-    fs::create_directory(d.file("home"));
-    fs::create_directory(d.file("sync"));
-    c.make(d);
-    const std::string path = d.file("home/s.sav");
-    const std::string linkText = fs::read_symlink(path).string();
-    const std::string t = d.read("sync/t.ini");
-    testing::internal::CaptureStderr();
-    {
-      IniStore f(path);
-      EXPECT_EQ(f.state(), c.followed ? IniStore::State::kSound : IniStore::State::kNotAFile) << c.name;
-      EXPECT_EQ(f.number("0", "level").value, c.followed ? 5 : 0) << c.name;
-      ASSERT_TRUE(f.setNumber("0", "level", 6));
-      EXPECT_EQ(f.commit(), c.followed) << c.name;
-    }
-    const std::string log = testing::internal::GetCapturedStderr();
-    EXPECT_TRUE(fs::is_symlink(path)) << c.name;
-    EXPECT_EQ(fs::read_symlink(path).string(), linkText) << c.name;
-    if (c.followed) {
-      EXPECT_EQ(log, "") << c.name;
-      EXPECT_EQ(iniBody(d.read("sync/t.ini")), "[0]\nlevel=6\n") << c.name;
-      EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(d.file("sync/t.ini")))) << c.name;
-      EXPECT_EQ(IniStore(path).number("0", "level").value, 6) << c.name;
-    } else {
-      EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << c.name << ": " << log;
-      EXPECT_NE(log.find(path + ": " + c.why), std::string::npos) << c.name << ": " << log;
-      EXPECT_EQ(d.read("sync/t.ini"), t) << c.name;
-      EXPECT_FALSE(fs::exists(fs::symlink_status(d.file("sync/gone.ini")))) << c.name;
-    }
-    // Nothing else was made on either side of the link.
-    for (const char* folder : {"home", "sync"})
-      for (const auto& e : fs::directory_iterator(d.file(folder)))
-        EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << c.name << ": " << e.path();
-    fs::permissions(d.file("sync"), fs::perms::owner_all);  // so that it can be removed
-  }
+  ASSERT_TRUE(limit.setNumber("0", "level", 6));
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(limit.commit());
+  const std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_NE(log.find("size limit"), std::string::npos) << log;
+  EXPECT_EQ(dir.read("big.ini"), big);
 }
 
 TEST(IniStoreTest, AWriteKeepsTheOldPermissionsAndLeavesNoTemporaryFile) {
@@ -351,7 +262,7 @@ TEST(IniStoreTest, AWriteKeepsTheOldPermissionsAndLeavesNoTemporaryFile) {
   dir.write("p.ini", "[0]\nlevel=1\n");
   ASSERT_EQ(::chmod(dir.file("p.ini").c_str(), 0640), 0);
   {
-    IniStore f(dir.file("p.ini"));
+    IniUpdate f(dir.file("p.ini"), kNoWait);
     ASSERT_TRUE(f.setNumber("0", "level", 2));
     EXPECT_TRUE(f.commit());
     EXPECT_TRUE(f.commit()) << "nothing left to write";
@@ -372,7 +283,8 @@ TEST(IniStoreTest, ADamagedFileIsKeptAsideUnderANameOfItsOwnBeforeItIsReplaced) 
   dir.write("s.sav.bad", "an earlier one");
   for (const std::string& old : {first, second}) {
     dir.write("s.sav", old);
-    IniStore f(dir.file("s.sav"));
+    ASSERT_EQ(::chmod(dir.file("s.sav").c_str(), 0640), 0);
+    IniUpdate f(dir.file("s.sav"), kNoWait);
     EXPECT_TRUE(f.damaged());
     ASSERT_TRUE(f.setNumber("0", "level", 9));
     ASSERT_TRUE(f.commit());
@@ -383,19 +295,25 @@ TEST(IniStoreTest, ADamagedFileIsKeptAsideUnderANameOfItsOwnBeforeItIsReplaced) 
   EXPECT_EQ(dir.read("s.sav.bad2"), first);
   EXPECT_EQ(dir.read("s.sav.bad3"), second);
   EXPECT_FALSE(std::filesystem::exists(dir.file("s.sav.bad4")));
-  EXPECT_EQ(IniStore(dir.file("s.sav")).number("0", "level").value, 10);
+  EXPECT_EQ(IniFile(dir.file("s.sav")).number("0", "level").value, 10);
+  // A copy, with the old file's permissions.
+  struct stat bad, now;
+  ASSERT_EQ(::stat(dir.file("s.sav.bad3").c_str(), &bad), 0);
+  ASSERT_EQ(::stat(dir.file("s.sav").c_str(), &now), 0);
+  EXPECT_NE(bad.st_ino, now.st_ino);
+  EXPECT_EQ(bad.st_mode & 0777, 0640u);
 
   // A sound file is replaced without a copy, unless asked for one.
   TempDir clean;
   clean.write("s.sav", "[0]\nlevel=1\n");
   for (bool aside : {false, true}) {
-    IniStore f(clean.file("s.sav"));
+    IniUpdate f(clean.file("s.sav"), kNoWait);
     if (aside) f.keepAside();
     ASSERT_TRUE(f.setNumber("0", "level", aside ? 3 : 2));
     ASSERT_TRUE(f.commit());
     EXPECT_EQ(std::filesystem::exists(clean.file("s.sav.bad")), aside);
   }
-  EXPECT_EQ(IniStore(clean.file("s.sav.bad")).number("0", "level").value, 2);
+  EXPECT_EQ(IniFile(clean.file("s.sav.bad")).number("0", "level").value, 2);
 }
 
 TEST(IniStoreTest, AFileKeptAsideAlreadyIsNotKeptAsideAgain) {
@@ -404,7 +322,7 @@ TEST(IniStoreTest, AFileKeptAsideAlreadyIsNotKeptAsideAgain) {
   dir.write("s.sav.bad", "an earlier one");
   for (int round = 0; round < 3; ++round) {
     dir.write("s.sav", damaged);  // the same bytes each time, as after a save killed before its rename
-    IniStore f(dir.file("s.sav"));
+    IniUpdate f(dir.file("s.sav"), kNoWait);
     ASSERT_TRUE(f.damaged());
     ASSERT_TRUE(f.setNumber("0", "level", 9 + round));
     ASSERT_TRUE(f.commit());
@@ -414,83 +332,124 @@ TEST(IniStoreTest, AFileKeptAsideAlreadyIsNotKeptAsideAgain) {
   EXPECT_FALSE(std::filesystem::exists(dir.file("s.sav.bad3")));
 }
 
-TEST(IniStoreTest, WhereHardLinksAreRefusedTheFileIsKeptAsideAsACopy) {
-  for (const int err : {EPERM, EXDEV, ENOTSUP, EOPNOTSUPP, EMLINK}) {
-    TempDir dir;
-    const std::string damaged = "[0]\nlevel=8\n\x01\n";
-    dir.write("s.sav", damaged);
-    ASSERT_EQ(::chmod(dir.file("s.sav").c_str(), 0640), 0);
-    std::vector<std::string> calls;
-    plat::setIniIoHook([&](const char* call) {
-      calls.push_back(call);
-      return std::strcmp(call, "link") ? 0 : err;
-    });
-    {
-      IniStore f(dir.file("s.sav"));
-      ASSERT_TRUE(f.setNumber("0", "level", 9));
-      EXPECT_TRUE(f.commit()) << err;
-    }
-    plat::setIniIoHook(nullptr);
-    EXPECT_EQ(dir.read("s.sav.bad"), damaged) << err;
-    struct stat bad, now;
-    ASSERT_EQ(::stat(dir.file("s.sav.bad").c_str(), &bad), 0);
-    ASSERT_EQ(::stat(dir.file("s.sav").c_str(), &now), 0);
-    EXPECT_NE(bad.st_ino, now.st_ino);
-    EXPECT_EQ(bad.st_mode & 0777, 0640u);
-    EXPECT_EQ(IniStore(dir.file("s.sav")).number("0", "level").value, 9);
-    // Made whole and synced under a temporary name, then named, then the
-    // folder synced.
-    const auto copySync = std::find(calls.begin(), calls.end(), "copy fsync");
-    ASSERT_LT(copySync + 2, calls.end());
-    EXPECT_EQ(*(copySync + 1), "copy rename");
-    EXPECT_EQ(*(copySync + 2), "fsync folder");
-  }
-}
-
-TEST(IniStoreTest, AnUpdateRemovesTheTemporaryFilesThatKilledSavesLeft) {
+// Ten copies at most: the eleventh replaces the one kept longest ago, and no
+// save ever fails for want of a name.
+TEST(IniStoreTest, AtMostTenCopiesAreKeptAsideTheOldestReplacedFirst) {
   TempDir dir;
-  dir.write("s.sav", "[0]\nlevel=1\n");
-  const char* stale[] = {"s.sav.tmp123-0", "s.sav.tmp9-17"};
-  const char* kept[] = {"s.sav.tmp", "s.sav.tmpx-1", "s.sav.tmp1-", "other.sav.tmp1-2", "s.sav.bad"};
-  for (const char* n : stale) dir.write(n, "half");
-  for (const char* n : kept) dir.write(n, "other");
-  {
-    IniStore f(dir.file("s.sav"));  // a plain read takes no lock: another save may be under way
-    ASSERT_TRUE(f.setNumber("0", "level", 2));
-    ASSERT_TRUE(f.commit());
+  const auto damaged = [](int n) { return "[0]\nlevel=" + std::to_string(n) + "\n\x01\n"; };
+  const auto keptAt = [&](int n) { return dir.file("s.sav.bad" + (n > 1 ? std::to_string(n) : std::string())); };
+  const auto nameOf = [](const std::string& path) { return plat::nameOf(path); };
+  // Ten copies there already, .bad4 the oldest, then .bad9, then .bad10.
+  for (int n = 1; n <= 10; ++n) {
+    dir.write(nameOf(keptAt(n)), "kept " + std::to_string(n));
+    const int age = n == 4 ? 9000 : n == 9 ? 8000 : 100 * n;
+    const timespec times[2] = {{0, UTIME_OMIT}, {1'000'000'000 - age, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, keptAt(n).c_str(), times, 0), 0);
   }
-  for (const char* n : stale) EXPECT_TRUE(std::filesystem::exists(dir.file(n))) << n;
-  {
-    IniStore f(dir.file("s.sav"), IniStore::Mode::kUpdate);
-    ASSERT_TRUE(f.setNumber("0", "level", 3));
-    ASSERT_TRUE(f.commit());
+  for (int round = 0; round < 3; ++round) {
+    dir.write("s.sav", damaged(round));
+    IniUpdate f(dir.file("s.sav"), kNoWait);
+    ASSERT_TRUE(f.setNumber("0", "level", 100 + round));
+    EXPECT_TRUE(f.commit()) << round;
   }
-  for (const char* n : stale) EXPECT_FALSE(std::filesystem::exists(dir.file(n))) << n;
-  for (const char* n : kept) EXPECT_EQ(dir.read(n), "other") << n;
+  EXPECT_EQ(dir.read("s.sav.bad4"), damaged(0));
+  EXPECT_EQ(dir.read("s.sav.bad9"), damaged(1));
+  EXPECT_EQ(dir.read("s.sav.bad10"), damaged(2));  // the oldest of what was left
+  for (int n : {1, 2, 3, 5, 6, 7, 8}) EXPECT_EQ(dir.read(nameOf(keptAt(n))), "kept " + std::to_string(n)) << n;
+  EXPECT_FALSE(std::filesystem::exists(dir.file("s.sav.bad11")));
+  EXPECT_EQ(IniFile(dir.file("s.sav")).number("0", "level").value, 102);
 }
 
-TEST(IniStoreTest, AFailedWriteLeavesTheOldFileSaysSoOnceAndNeverLogsAValue) {
+// Temporary files that a killed writer left are removed by the next write of
+// the same name, the store's and the screen picture's alike; those of a
+// copy of the game that is still running stay.
+TEST(IniStoreTest, AWriteRemovesTheTemporaryFilesThatKilledWritersLeft) {
+  const pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  ASSERT_GT(gone, 0);
+  ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+  int hold[2];
+  ASSERT_EQ(::pipe(hold), 0);
+  const pid_t running = ::fork();
+  if (running == 0) {
+    char c;
+    ::close(hold[1]);
+    (void)!::read(hold[0], &c, 1);
+    ::_exit(0);
+  }
+  ASSERT_GT(running, 0);
+  ::close(hold[0]);
+  const auto temp = [](const char* name, pid_t pid, int n) {
+    return std::string(name) + ".tmp" + std::to_string(pid) + "-" + std::to_string(n);
+  };
+  for (const char* name : {"s.sav", "pause.png"}) {
+    TempDir dir;
+    dir.write(name, "[0]\nlevel=1\n");
+    const std::string stale[] = {temp(name, gone, 0), temp(name, ::getpid(), 12345)};
+    const std::string kept[] = {temp(name, running, 3), std::string(name) + ".tmp", std::string(name) + ".tmpx-1",
+                                std::string(name) + ".tmp1-", "other.tmp1-2", std::string(name) + ".bad"};
+    for (const std::string& n : stale) dir.write(n, "half");
+    for (const std::string& n : kept) dir.write(n, "other");
+    if (std::string(name) == "s.sav") {
+      IniUpdate f(dir.file(name), kNoWait);
+      ASSERT_TRUE(f.setNumber("0", "level", 3));
+      ASSERT_TRUE(f.commit());
+    } else {
+      ASSERT_FALSE(plat::writeReplacing(dir.file(name), "picture"));
+    }
+    for (const std::string& n : stale) EXPECT_FALSE(std::filesystem::exists(dir.file(n))) << n;
+    for (const std::string& n : kept) EXPECT_EQ(dir.read(n), "other") << n;
+  }
+  ::close(hold[1]);
+  ::waitpid(running, nullptr, 0);
+}
+
+// The writer replaces a regular file or a link in its place, and never a
+// folder, a FIFO or a device.
+TEST(IniStoreTest, TheWriterReplacesOnlyARegularFileOrALink) {
+  TempDir dir;
+  std::filesystem::create_directory(dir.file("folder"));
+  ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0600), 0);
+  dir.write("target", "theirs");
+  std::filesystem::create_symlink(dir.file("target"), dir.file("link"));
+  dir.write("file", "old");
+  for (const char* name : {"folder", "fifo"}) {
+    const plat::Failure f = plat::writeReplacing(dir.file(name), "new");
+    EXPECT_TRUE(f) << name;
+    EXPECT_STREQ(f.step, "not a regular file") << name;
+  }
+  EXPECT_TRUE(std::filesystem::is_directory(dir.file("folder")));
+  EXPECT_EQ(std::filesystem::status(dir.file("fifo")).type(), std::filesystem::file_type::fifo);
+  for (const char* name : {"link", "file", "new"}) EXPECT_FALSE(plat::writeReplacing(dir.file(name), "new")) << name;
+  EXPECT_EQ(dir.read("target"), "theirs");
+  EXPECT_FALSE(std::filesystem::is_symlink(dir.file("link")));
+  for (const char* name : {"link", "file", "new"}) EXPECT_EQ(dir.read(name), "new") << name;
+}
+
+TEST(IniStoreTest, EveryFailedWriteSaysSoAndNeverLogsAValue) {
   TempDir dir;
   dir.write("f.ini", "[0]\nlevel=1\n");
   testing::internal::CaptureStderr();
   {
-    plat::setIniIoHook([](const char* call) { return std::strcmp(call, "write") ? 0 : ENOSPC; });
-    IniStore f(dir.file("f.ini"));
+    plat::setIoHook([](const char* call) { return std::strcmp(call, "write") ? 0 : ENOSPC; });
+    IniUpdate f(dir.file("f.ini"), kNoWait);
     ASSERT_TRUE(f.setNumber("0", "level", 987654321));
-    EXPECT_FALSE(f.commit());
-    EXPECT_FALSE(f.commit());
+    for (int k = 0; k < 3; ++k) EXPECT_FALSE(f.commit());
     EXPECT_TRUE(f.dirty());
-    plat::setIniIoHook(nullptr);
-  }  // still dirty: reported, but only once for this file
+    plat::setIoHook(nullptr);
+  }
   const std::string log = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
-  EXPECT_NE(log.find(dir.file("f.ini")), std::string::npos) << log;
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 3) << log;
+  EXPECT_NE(log.find(dir.file("f.ini") + ": not saved: cannot write the new file (write: " + std::strerror(ENOSPC) +
+                     "); the old file is left as it was\n"),
+            std::string::npos)
+      << log;
   EXPECT_EQ(log.find("987654321"), std::string::npos) << log;
   EXPECT_EQ(dir.read("f.ini"), "[0]\nlevel=1\n");
 
-  // A folder that is gone.
+  // A folder that is gone: no file was there, and none is made.
   TempDir gone;
-  IniStore f(gone.file("sub/f.ini"));
+  IniUpdate f(gone.file("sub/f.ini"), kNoWait);
   ASSERT_TRUE(f.setNumber("0", "level", 2));
   testing::internal::CaptureStderr();
   EXPECT_FALSE(f.commit());
@@ -506,7 +465,7 @@ TEST(IniStoreTest, AFailedWriteLeavesTheOldFileSaysSoOnceAndNeverLogsAValue) {
 TEST(IniStoreTest, ChangesNeverCommittedAreReportedWhenTheStoreGoes) {
   TempDir dir;
   testing::internal::CaptureStderr();
-  { IniStore(dir.file("u.ini")).setNumber("0", "level", 424242); }
+  { IniUpdate(dir.file("u.ini"), kNoWait).setNumber("0", "level", 424242); }
   const std::string log = testing::internal::GetCapturedStderr();
   EXPECT_NE(log.find(dir.file("u.ini")), std::string::npos);
   EXPECT_NE(log.find("never written"), std::string::npos);

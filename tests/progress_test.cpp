@@ -1,10 +1,12 @@
 // The progress and score files: what loadprogress reads, what saveprogress
 // writes, and that no crash or damaged byte ever loses or lowers progress.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -20,6 +22,8 @@
 
 using testing_support::iniBody;
 using testing_support::TempDir;
+using testing_support::asPlayer;
+using testing_support::kNobody;
 using namespace std::string_literals;
 
 namespace {
@@ -309,7 +313,15 @@ TEST(SaveProgress, TwoRunningCopiesLoseNoWin) {
       Globals g = loaded(dir);
       char c;
       if (::read(go[0], &c, 1) != 0) ::_exit(3);  // both start when the pipe closes
-      for (int r = 1; r <= kRounds; ++r) win(g, dir, 2 * r - 1 + copy, 1000 * r + copy);
+      // A save that finds the other copy's lock waits for it, as the game
+      // does over the frames that follow.
+      for (int r = 1; r <= kRounds; ++r) {
+        g.levelp = 2 * r - 1 + copy;
+        g.score = 1000 * r + copy;
+        PendingSave pending;
+        if (saveprogress(g, dir.path()) == Saved::kBusy) pending.hold(dir.path());
+        pending.finish(g, std::chrono::seconds(10));
+      }
       ::_exit(0);
     }
     copies.push_back(pid);
@@ -355,7 +367,7 @@ TEST(SaveProgress, WinsOn80And81AndTheNextStartReadsEveryLevel) {
   dir.write("savegame.sav", upTo79());
   Globals g = loaded(dir);
   win(g, dir, 80, 5000);
-  EXPECT_EQ(plat::IniStore(dir.file("savegame.sav")).number("0", "level").value, 80);
+  EXPECT_EQ(plat::IniFile(dir.file("savegame.sav")).number("0", "level").value, 80);
   win(g, dir, 81, 6000);
   const Globals next = loaded(dir);
   EXPECT_EQ(next.level, 81);
@@ -365,53 +377,43 @@ TEST(SaveProgress, WinsOn80And81AndTheNextStartReadsEveryLevel) {
   EXPECT_EQ(progressOf(next), progressOf(g));
 }
 
-// A progress file before a save, and the storage it is on.
+// A progress file before a save.
 struct OldFile {
   const char* name;
   std::string text;
-  int linkErr;  // what the storage answers a hard link with; 0: it makes one
   bool damaged;
 };
 
 const std::string kSoundOld = "[0]\nlevel=2\n[Level]\n1=100\n2=200\n";
 const std::string kDamagedOld = "[0]\nlevel=2\n[Level]\n1=100\n2=200\n3=30\0\n"s;
 const OldFile kOldFiles[] = {
-    {"sound", kSoundOld, 0, false},
-    {"damaged", kDamagedOld, 0, true},
-    {"damaged, on storage without hard links", kDamagedOld, EXDEV, true},
+    {"sound", kSoundOld, false},
+    {"damaged", kDamagedOld, true},
 };
 
-// Puts `hook` behind the storage's answer to hard links.
-void setHook(const OldFile& old, std::function<int(const char*)> hook) {
-  plat::setIniIoHook([&old, hook](const char* call) {
-    const int err = hook(call);
-    return err == 0 && old.linkErr && std::strcmp(call, "link") == 0 ? old.linkErr : err;
-  });
-}
+void setHook(const OldFile&, std::function<int(const char*)> hook) { plat::setIoHook(std::move(hook)); }
 
 // The calls one save makes, by name, in order.
 std::vector<std::string> callsOfASave(const OldFile& old) {
   TempDir dir;
   dir.write("savegame.sav", old.text);
+  Globals g = loaded(dir);
   std::vector<std::string> calls;
   setHook(old, [&](const char* call) {
     calls.push_back(call);
     return 0;
   });
-  Globals g = loaded(dir);
   win(g, dir, 3, 777);
-  plat::setIniIoHook(nullptr);
+  plat::setIoHook(nullptr);
   return calls;
 }
 
 TEST(SaveProgressFaults, AFailingCallAtAnyPointLeavesTheOldFileAndTheGameGoesOn) {
   for (const OldFile& before : kOldFiles) {
     const std::vector<std::string> calls = callsOfASave(before);
-    const size_t rename = std::find(calls.begin(), calls.end(), "rename") - calls.begin();
+    // The rename of the new file: a copy kept aside is renamed into place first.
+    const size_t rename = calls.rend() - 1 - std::find(calls.rbegin(), calls.rend(), "rename");
     ASSERT_LT(rename, calls.size());
-    if (before.linkErr) {
-      EXPECT_NE(std::find(calls.begin(), calls.end(), "copy write"), calls.end()) << before.name;
-    }
     for (size_t k = 0; k < calls.size(); ++k) {
       TempDir dir;
       dir.write("savegame.sav", before.text);
@@ -422,7 +424,7 @@ TEST(SaveProgressFaults, AFailingCallAtAnyPointLeavesTheOldFileAndTheGameGoesOn)
       testing::internal::CaptureStderr();
       win(g, dir, 3, 777);
       const std::string log = testing::internal::GetCapturedStderr();
-      plat::setIniIoHook(nullptr);
+      plat::setIoHook(nullptr);
       const std::string at =
           std::string(before.name) + ": failing " + calls[k] + " (call " + std::to_string(k) + ")";
       EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << at << log;
@@ -479,7 +481,7 @@ TEST(SaveProgressFaults, AProcessKilledAtAnyPointLeavesTheOldProgressOrTheNewWho
       if (now == old) {
         EXPECT_EQ(dir.read("savegame.sav"), before.text) << at;
       } else {
-        EXPECT_EQ(plat::IniStore(dir.file("savegame.sav")).state(), plat::IniStore::State::kSound) << at;
+        EXPECT_EQ(plat::IniFile(dir.file("savegame.sav")).state(), plat::IniFile::State::kSound) << at;
         EXPECT_EQ(aside, before.damaged) << at;
       }
 
@@ -488,7 +490,7 @@ TEST(SaveProgressFaults, AProcessKilledAtAnyPointLeavesTheOldProgressOrTheNewWho
       Globals next = loaded(dir);
       setHook(before, [](const char*) { return 0; });
       win(next, dir, 4, 888);
-      plat::setIniIoHook(nullptr);
+      plat::setIoHook(nullptr);
       std::vector<std::string> expected = {"savegame.sav"};
       if (before.damaged) expected.push_back("savegame.sav.bad");
       EXPECT_EQ(filesIn(dir), expected) << at;
@@ -509,14 +511,14 @@ TEST(SaveProgressDamage, EveryCutAndEveryChangedByteIsSeenAsDamage) {
   win(g, made, 3, 98765);
   const std::string whole = made.read("savegame.sav");
   const Progress full = progressOf(g);
-  ASSERT_EQ(plat::IniStore(made.file("savegame.sav")).state(), plat::IniStore::State::kSound);
+  ASSERT_EQ(plat::IniFile(made.file("savegame.sav")).state(), plat::IniFile::State::kSound);
 
   TempDir dir;
   const std::string path = dir.file("savegame.sav");
   for (size_t cut = 0; cut < whole.size(); ++cut) {
     const std::string part = whole.substr(0, cut);
     dir.write("savegame.sav", part);
-    EXPECT_TRUE(plat::IniStore(path).damaged()) << "cut at " << cut;
+    EXPECT_TRUE(plat::IniFile(path).damaged()) << "cut at " << cut;
     Globals h = loaded(dir);
     // Whatever is read is what was written: no number from a line cut short.
     EXPECT_TRUE(h.level == 0 || h.level == full.level) << "cut at " << cut;
@@ -534,10 +536,303 @@ TEST(SaveProgressDamage, EveryCutAndEveryChangedByteIsSeenAsDamage) {
       std::string changed = whole;
       changed[i] = b;
       dir.write("savegame.sav", changed);
-      EXPECT_TRUE(plat::IniStore(path).damaged()) << "byte " << i << " set to " << int(b);
+      EXPECT_TRUE(plat::IniFile(path).damaged()) << "byte " << i << " set to " << int(b);
       EXPECT_GE(loaded(dir).level, 0);
     }
   }
+}
+
+// Every failed save says so on its own line, and its caller hears of it.
+TEST(SaveProgressFaults, EveryFailedSaveSaysSoAndReturnsItsFailure) {
+  TempDir dir;
+  dir.write("savegame.sav", kSoundOld);
+  Globals g = loaded(dir);
+  plat::setIoHook([](const char* call) { return std::strcmp(call, "fsync") ? 0 : EIO; });
+  testing::internal::CaptureStderr();
+  std::vector<Saved> results;
+  for (int level = 3; level <= 5; ++level) {
+    g.levelp = level;
+    g.score = 100 * level;
+    results.push_back(saveprogress(g, dir.path()));
+  }
+  const std::string log = testing::internal::GetCapturedStderr();
+  plat::setIoHook(nullptr);
+  EXPECT_EQ(results, std::vector<Saved>(3, Saved::kFailed));
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 3) << log;
+  EXPECT_NE(log.find(dir.file("savegame.sav") + ": not saved: cannot write the new file (fsync: "), std::string::npos)
+      << log;
+  EXPECT_EQ(dir.read("savegame.sav"), kSoundOld);
+  EXPECT_EQ(g.level, 5);
+}
+
+// What loading and saving do with each state of the progress file: a file
+// the game cannot read, one too large, links of each kind, folders of each
+// mode. A file left alone is said at start and at every save skipped for
+// it, and its bytes never change.
+struct FileState {
+  const char* name;
+  // Makes data/ (with savegame.sav) and whatever it leads to; returns the
+  // file whose bytes a save must leave alone, or replace when it saves.
+  std::function<std::string(const TempDir&)> make;
+  int64_t level;         // what loading reads
+  const char* atStart;   // said when loading, or nullptr for nothing
+  const char* atSave;    // said by each save, or nullptr when the win is saved
+  std::function<int(const char*)> hook = nullptr;  // the storage's answers
+};
+
+const std::string kPlayerFile = "[0]\nlevel=5\n[Level]\n5=500\n";
+
+void link(const TempDir& d, const char* from, const std::string& to) {
+  std::filesystem::create_symlink(to, d.file(from));
+}
+std::string own(const TempDir& d, const char* name) {
+  d.write(name, kPlayerFile);
+  return d.file(name);
+}
+
+// Runs one row; "" when it did all it should.
+std::string checkFileState(const FileState& c, const TempDir& d) {
+  namespace fs = std::filesystem;
+  const std::string data = d.file("data"), save = d.file("data/savegame.sav");
+  const std::string guarded = c.make(d);
+  std::error_code ec;
+  const bool wasLink = fs::is_symlink(save, ec);
+  const std::string linkText = wasLink ? fs::read_symlink(save, ec).string() : "";
+  std::string before;
+  const bool readable = fs::is_regular_file(guarded, ec) && ::access(guarded.c_str(), R_OK) == 0;
+  if (readable) before = d.read(guarded.substr(d.path().size() + 1));
+  std::string problems;
+  const auto want = [&](bool ok, const std::string& what) {
+    if (!ok) problems += what + "\n";
+  };
+  const auto saidOnce = [&](const std::string& log, const char* what, const char* when) {
+    if (!what) return want(log.empty(), std::string(when) + " said " + log);
+    want(std::count(log.begin(), log.end(), '\n') == 1 && log.find(save) != std::string::npos &&
+             log.find(what) != std::string::npos,
+         std::string(when) + " should say once \"" + what + "\", said: " + log);
+  };
+
+  if (c.hook) plat::setIoHook(c.hook);
+  testing::internal::CaptureStderr();
+  Globals g;
+  loadprogress(g, data);
+  saidOnce(testing::internal::GetCapturedStderr(), c.atStart, "loading");
+  want(g.level == c.level, "loaded level " + std::to_string(g.level));
+  for (int round = 0; round < 2; ++round) {
+    testing::internal::CaptureStderr();
+    g.levelp = 6 + round;
+    g.score = 600 + round;
+    const Saved r = saveprogress(g, data);
+    saidOnce(testing::internal::GetCapturedStderr(), c.atSave, "a save");
+    want((r == Saved::kDone) == !c.atSave, "the save's result");
+  }
+  plat::setIoHook(nullptr);
+
+  want(fs::is_symlink(save, ec) == wasLink, "the link is gone");
+  if (wasLink) want(fs::read_symlink(save, ec).string() == linkText, "the link was changed");
+  if (c.atSave) {
+    if (readable) want(d.read(guarded.substr(d.path().size() + 1)) == before, "the file left alone was changed");
+  } else {
+    Globals next;
+    loadprogress(next, data);
+    want(next.level == 7 && next.keepscore[6] == 600, "the wins did not reach the file");
+    want(fs::is_regular_file(fs::symlink_status(guarded, ec)), "the saved file is not a regular file");
+  }
+  // Nothing kept aside, and no temporary file left, on either side of a link.
+  for (const std::string& folder : {data, d.file("sync")})
+    for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+      const std::string n = it->path().filename();
+      want(n.find(".tmp") == std::string::npos && n.find(".bad") == std::string::npos, "left behind: " + n);
+    }
+  return problems;
+}
+
+void runFileStates(const std::vector<FileState>& cases, bool asPlayerOnly) {
+  for (const FileState& c : cases) {
+    TempDir d;
+    std::filesystem::create_directory(d.file("data"));
+    std::filesystem::create_directory(d.file("sync"));
+    const std::string problems =
+        asPlayerOnly ? asPlayer(d.path(), [&] { return checkFileState(c, d); }) : checkFileState(c, d);
+    EXPECT_EQ(problems, "") << c.name;
+    std::filesystem::permissions(d.file("data"), std::filesystem::perms::owner_all);
+    std::filesystem::permissions(d.file("sync"), std::filesystem::perms::owner_all);
+  }
+}
+
+TEST(ProgressFiles, WhatLoadingAndSavingDoWithEachStateOfTheFile) {
+  namespace fs = std::filesystem;
+  const auto failing = [](const char* which, int err) {
+    return [which, err](const char* call) { return std::strcmp(call, which) ? 0 : err; };
+  };
+  const std::vector<FileState> cases = {
+      {"a file that the game reads and saves", [](const TempDir& d) { return own(d, "data/savegame.sav"); }, 5,
+       nullptr, nullptr},
+      {"a file whose read fails", [](const TempDir& d) { return own(d, "data/savegame.sav"); }, 0,
+       "cannot be read (Input/output error): not read, and never replaced", "not saved: cannot be read",
+       failing("read", EIO)},
+      {"a file that cannot be opened", [](const TempDir& d) { return own(d, "data/savegame.sav"); }, 0,
+       "cannot be read", "not saved: cannot be read", failing("open", EACCES)},
+      {"larger than the size limit",
+       [](const TempDir& d) {
+         std::string big = kPlayerFile;
+         big.resize(plat::kFileLimit + 1, '\n');
+         d.write("data/savegame.sav", big);
+         return d.file("data/savegame.sav");
+       },
+       0, "larger than the size limit of 64 MiB", "larger than the size limit of 64 MiB"},
+      {"so large that a save would pass the limit",
+       [](const TempDir& d) {
+         std::string big = kPlayerFile;
+         big.resize(plat::kFileLimit - 10, '\n');
+         d.write("data/savegame.sav", big);
+         return d.file("data/savegame.sav");
+       },
+       5, nullptr, "the new file would pass the size limit of 64 MiB"},
+      {"a FIFO",
+       [](const TempDir& d) {
+         ::mkfifo(d.file("data/savegame.sav").c_str(), 0600);
+         return d.file("data/savegame.sav");
+       },
+       0, "not a regular file", "not a regular file"},
+      {"a folder",
+       [](const TempDir& d) {
+         fs::create_directory(d.file("data/savegame.sav"));
+         return d.file("data/savegame.sav");
+       },
+       0, "not a regular file", "not a regular file"},
+      {"a link to a file of the player's own",
+       [](const TempDir& d) {
+         link(d, "data/savegame.sav", d.file("sync/t.ini"));
+         return own(d, "sync/t.ini");
+       },
+       5, nullptr, nullptr},
+      {"a relative link through a second link",
+       [](const TempDir& d) {
+         link(d, "sync/mid", "t.ini");
+         link(d, "data/savegame.sav", "../sync/mid");
+         return own(d, "sync/t.ini");
+       },
+       5, nullptr, nullptr},
+      {"a link on the way through a folder anyone can write",
+       [](const TempDir& d) {
+         link(d, "sync/mid", "t.ini");
+         link(d, "data/savegame.sav", d.file("sync/mid"));
+         fs::permissions(d.file("sync"), fs::perms::all | fs::perms::sticky_bit);
+         return own(d, "sync/t.ini");
+       },
+       0, "a link in a folder that others can write", "a link in a folder that others can write"},
+      {"a link to a file in a folder anyone can write",
+       [](const TempDir& d) {
+         link(d, "data/savegame.sav", d.file("sync/t.ini"));
+         fs::permissions(d.file("sync"), fs::perms::all | fs::perms::sticky_bit);
+         return own(d, "sync/t.ini");
+       },
+       0, "a link to a file in a folder that others can write",
+       "a link to a file in a folder that others can write"},
+      {"a link that leads nowhere",
+       [](const TempDir& d) {
+         link(d, "data/savegame.sav", d.file("sync/gone.ini"));
+         return d.file("sync/gone.ini");
+       },
+       0, "a link that leads to no file", "a link that leads to no file"},
+      {"a loop of links",
+       [](const TempDir& d) {
+         link(d, "data/savegame.sav", "s2");
+         link(d, "data/s2", "savegame.sav");
+         return d.file("data/s2");
+       },
+       0, "a loop of links", "a loop of links"},
+      {"a link to a FIFO",
+       [](const TempDir& d) {
+         ::mkfifo(d.file("sync/fifo").c_str(), 0600);
+         link(d, "data/savegame.sav", d.file("sync/fifo"));
+         return d.file("sync/fifo");
+       },
+       0, "a link to something that is not a regular file", "a link to something that is not a regular file"},
+      {"a link to a folder",
+       [](const TempDir& d) {
+         link(d, "data/savegame.sav", d.file("sync"));
+         return d.file("sync");
+       },
+       0, "a link to something that is not a regular file", "a link to something that is not a regular file"},
+  };
+  runFileStates(cases, false);
+}
+
+// Where permission bits count: as the player, never as root.
+TEST(ProgressFiles, AFileOrFolderThePlayerMayNotUseIsLeftAlone) {
+  namespace fs = std::filesystem;
+  const std::vector<FileState> cases = {
+      {"a file of mode 000",
+       [](const TempDir& d) {
+         const std::string f = own(d, "data/savegame.sav");
+         fs::permissions(f, fs::perms::none);
+         return f;
+       },
+       0, "cannot be read (Permission denied)", "cannot be read (Permission denied)"},
+      {"a folder the player cannot write",
+       [](const TempDir& d) {
+         const std::string f = own(d, "data/savegame.sav");
+         fs::permissions(d.file("data"), fs::perms::owner_read | fs::perms::owner_exec);
+         return f;
+       },
+       5, nullptr, "create a temporary file: Permission denied); the old file is left as it was"},
+      {"a folder the player cannot list",
+       [](const TempDir& d) {
+         const std::string f = own(d, "data/savegame.sav");
+         fs::permissions(d.file("data"), fs::perms::owner_write | fs::perms::owner_exec);
+         return f;
+       },
+       5, nullptr, "cannot open the folder (Permission denied); the old file is left as it was"},
+  };
+  runFileStates(cases, true);
+}
+
+// Another user's links and files, and group-writable folders: only root can
+// make them here.
+TEST(ProgressFiles, LinksThatAnotherUserCouldHaveChangedAreNotFollowed) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root, to make files of another user (\"nobody\")";
+  namespace fs = std::filesystem;
+  const auto groupWritable = [](const TempDir& d, const char* folder, unsigned gid) {
+    ::chown(d.file(folder).c_str(), 0, gid);
+    fs::permissions(d.file(folder), fs::perms::owner_all | fs::perms::group_all);
+  };
+  const std::vector<FileState> cases = {
+      {"a link of another user's",
+       [](const TempDir& d) {
+         link(d, "data/savegame.sav", d.file("sync/t.ini"));
+         ::lchown(d.file("data/savegame.sav").c_str(), kNobody, kNobody);
+         return own(d, "sync/t.ini");
+       },
+       0, "a link that another user owns", "a link that another user owns"},
+      {"a link to another user's file of mode 0666",
+       [](const TempDir& d) {
+         link(d, "data/savegame.sav", d.file("sync/t.ini"));
+         const std::string f = own(d, "sync/t.ini");
+         ::chown(f.c_str(), kNobody, kNobody);
+         fs::permissions(f, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                fs::perms::group_write | fs::perms::others_read | fs::perms::others_write);
+         return f;
+       },
+       0, "a link to another user's file", "a link to another user's file"},
+      {"a link in a folder whose group has other members",
+       [&](const TempDir& d) {
+         link(d, "data/savegame.sav", d.file("sync/t.ini"));
+         groupWritable(d, "data", kNobody);  // "nogroup", the group of "nobody"
+         return own(d, "sync/t.ini");
+       },
+       0, "a link in a folder that others can write", "a link in a folder that others can write"},
+      {"a link to a file in a folder of the player's private group",
+       [&](const TempDir& d) {
+         link(d, "data/savegame.sav", d.file("sync/t.ini"));
+         groupWritable(d, "data", 0);
+         groupWritable(d, "sync", 0);  // "root": no member but root
+         return own(d, "sync/t.ini");
+       },
+       5, nullptr, nullptr},
+  };
+  runFileStates(cases, false);
 }
 
 }  // namespace

@@ -1,5 +1,9 @@
 #include "tests/support.h"
 
+#include <grp.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -33,6 +37,48 @@ std::string iniBody(const std::string& text) {
   if (header == std::string::npos || text.rfind("; checked file:", 0) != 0) return "(no header) " + text;
   const size_t check = text.rfind('\n', text.size() - 2);
   return text.substr(header + 1, check + 1 - (header + 1));
+}
+
+namespace {
+
+void chownAll(const std::string& folder, unsigned uid, unsigned gid) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  (void)::lchown(folder.c_str(), uid, gid);
+  for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec))
+    (void)::lchown(it->path().c_str(), uid, gid);
+}
+
+}  // namespace
+
+std::string asPlayer(const std::string& folder, const std::function<std::string()>& check) {
+  if (::geteuid() != 0) return check();
+  chownAll(folder, kNobody, kNobody);
+  int out[2];
+  if (::pipe(out) != 0) return "no pipe";
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(out[0]);
+    std::string said = "could not become nobody";
+    if (::setgroups(0, nullptr) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0) said = check();
+    for (size_t done = 0; done < said.size();) {
+      const ssize_t w = ::write(out[1], said.data() + done, said.size() - done);
+      if (w <= 0) break;
+      done += static_cast<size_t>(w);
+    }
+    ::_exit(0);
+  }
+  ::close(out[1]);
+  std::string said;
+  char buf[4096];
+  for (ssize_t r; (r = ::read(out[0], buf, sizeof buf)) > 0;) said.append(buf, static_cast<size_t>(r));
+  ::close(out[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  chownAll(folder, 0, 0);
+  if (!WIFEXITED(status)) return "the check as nobody did not finish: " + said;
+  return said;
 }
 
 std::string assetDir() { return GAME_ASSET_DIR; }

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -24,6 +25,13 @@ class TempDir {
 // The lines of a file the ini store wrote, without its header and check
 // line; a text without the header comes back marked "(no header)".
 std::string iniBody(const std::string& text);
+
+// Runs `check` as the player would where permission bits count: when the
+// tests run as root, in a child process as the user "nobody", with `folder`
+// given to that user for the time; else right here. What `check` returns
+// ("" for all well), or why it could not be run.
+std::string asPlayer(const std::string& folder, const std::function<std::string()>& check);
+constexpr unsigned kNobody = 65534;  // "nobody", and "nogroup" its group
 
 // The game's built assets (sprites.txt, sprites/, sounds/).
 std::string assetDir();
