@@ -15,6 +15,11 @@ class ScoreTable {
     return it == entries_.end() ? 0 : it->second;
   }
   void set(int64_t level, int64_t score) { entries_[level] = score; }
+  // Sets the entry to `score` when it has none or a lower one.
+  void raise(int64_t level, int64_t score) {
+    const auto [it, added] = entries_.try_emplace(level, score);
+    if (!added && it->second < score) it->second = score;
+  }
   void clear() { entries_.clear(); }
   const std::map<int64_t, int64_t>& entries() const { return entries_; }
 

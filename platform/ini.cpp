@@ -124,8 +124,9 @@ Number readNumber(std::string_view t) {
 
 namespace {
 
-uint64_t hashOf(uint32_t section, std::string_view key) {
-  return std::hash<std::string_view>()(key) ^ (section * 0x9E3779B97F4A7C15ull);
+uint32_t hashOf(uint32_t section, std::string_view key) {
+  const uint64_t h = std::hash<std::string_view>()(key) ^ (section * 0x9E3779B97F4A7C15ull);
+  return static_cast<uint32_t>(h ^ (h >> 32));
 }
 
 }  // namespace
@@ -140,17 +141,21 @@ uint32_t IniText::sectionId(std::string_view name) {
   return id;
 }
 
-// The slot that holds the key, or the empty one where it would go.
-size_t IniText::slotOf(uint32_t section, std::string_view key) const {
+// The slot that holds the key, or the empty one where it would go. A slot
+// keeps its key's hash, so most keys that are not the one sought are passed
+// without reading their line.
+size_t IniText::slotOf(uint32_t section, std::string_view key, uint32_t hash) const {
   const size_t mask = slots_.size() - 1;
-  for (size_t i = hashOf(section, key) & mask;; i = (i + 1) & mask) {
-    const uint32_t line = slots_[i];
-    if (line == kNoLine || (lines_[line].section == section && keyOf(lines_[line]) == key)) return i;
+  for (size_t i = hash & mask;; i = (i + 1) & mask) {
+    const Slot& s = slots_[i];
+    if (s.line == kNoLine ||
+        (s.hash == hash && lines_[s.line].section == section && keyOf(lines_[s.line]) == key))
+      return i;
   }
 }
 
 uint32_t IniText::find(uint32_t section, std::string_view key) const {
-  return slots_.empty() ? kNoLine : slots_[slotOf(section, key)];
+  return slots_.empty() ? kNoLine : slots_[slotOf(section, key, hashOf(section, key))].line;
 }
 
 uint32_t IniText::find(std::string_view section, std::string_view key) const {
@@ -162,18 +167,24 @@ uint32_t IniText::find(std::string_view section, std::string_view key) const {
 // table is kept at most half full.
 void IniText::index(uint32_t line) {
   if (2 * (indexed_ + 1) > slots_.size()) {
-    std::vector<uint32_t> old(std::max<size_t>(16, 2 * slots_.size()), kNoLine);
+    std::vector<Slot> old(std::max<size_t>(16, 2 * slots_.size()));
     old.swap(slots_);
-    for (uint32_t l : old)
-      if (l != kNoLine) slots_[slotOf(lines_[l].section, keyOf(lines_[l]))] = l;
+    const size_t mask = slots_.size() - 1;
+    for (const Slot& s : old) {
+      if (s.line == kNoLine) continue;
+      size_t i = s.hash & mask;
+      while (slots_[i].line != kNoLine) i = (i + 1) & mask;
+      slots_[i] = s;
+    }
   }
   Line& l = lines_[line];
-  uint32_t& slot = slots_[slotOf(l.section, keyOf(l))];
-  if (slot != kNoLine) {
+  const uint32_t hash = hashOf(l.section, keyOf(l));
+  Slot& slot = slots_[slotOf(l.section, keyOf(l), hash)];
+  if (slot.line != kNoLine) {
     l.shadowed = true;
     return;
   }
-  slot = line;
+  slot = {line, hash};
   ++indexed_;
 }
 
@@ -367,6 +378,7 @@ bool IniText::setNumber(std::string_view section, std::string_view key, int64_t 
   if (existing != kNoLine && valueOf(lines_[existing]) == number) return true;
   // The new line's bytes go at the end of the storage; its place in the
   // text is the old line's, or the end of the section's first block.
+  ++changes_;
   Line entry;
   entry.kind = Line::kEntry;
   entry.at = static_cast<uint32_t>(text_.size());

@@ -68,6 +68,8 @@ class IniText {
   // False, changing nothing, when a name would not read back as given.
   bool setNumber(std::string_view section, std::string_view key, int64_t value);
   static bool validName(std::string_view name);
+  // How many times setNumber changed the text.
+  size_t changes() const { return changes_; }
 
  private:
   static constexpr uint32_t kNoLine = UINT32_MAX;
@@ -91,7 +93,7 @@ class IniText {
   uint32_t sectionId(std::string_view name);  // adds the name when new
   uint32_t find(std::string_view section, std::string_view key) const;
   uint32_t find(uint32_t section, std::string_view key) const;
-  size_t slotOf(uint32_t section, std::string_view key) const;
+  size_t slotOf(uint32_t section, std::string_view key, uint32_t hash) const;
   void index(uint32_t line);
   // Links a line into the text after `after` (kNoLine: at its end).
   uint32_t link(Line line, uint32_t after);
@@ -106,8 +108,13 @@ class IniText {
   std::vector<std::string> sections_{std::string()};  // 0: keys before any header
   std::map<std::string, uint32_t, std::less<>> sectionIds_{{std::string(), 0}};
   std::vector<uint32_t> sectionEnd_{kNoLine};  // per section: where its next new key goes
-  std::vector<uint32_t> slots_;  // open addressing: the entry lines a reader sees
+  struct Slot {
+    uint32_t line = kNoLine;
+    uint32_t hash = 0;
+  };
+  std::vector<Slot> slots_;  // open addressing: the entry lines a reader sees
   size_t indexed_ = 0;
+  size_t changes_ = 0;
   bool damaged_ = false;
 };
 
@@ -147,6 +154,9 @@ class IniFile {
 
   bool has(std::string_view section, std::string_view key) const { return text_.has(section, key); }
   Number number(std::string_view section, std::string_view key) const { return text_.number(section, key); }
+  std::optional<std::string_view> value(std::string_view section, std::string_view key) const {
+    return text_.value(section, key);
+  }
   std::vector<IniText::Entry> entries() const { return text_.entries(); }
 
  protected:

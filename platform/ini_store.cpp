@@ -229,10 +229,9 @@ IniUpdate::~IniUpdate() {
 }
 
 bool IniUpdate::setNumber(std::string_view section, std::string_view key, int64_t value) {
-  const auto old = text_.value(section, key);
-  const std::string before(old.value_or(""));
+  const size_t before = text_.changes();
   if (!text_.setNumber(section, key, value)) return false;
-  if (!old || *text_.value(section, key) != before) dirty_ = true;
+  dirty_ = dirty_ || text_.changes() != before;
   return true;
 }
 

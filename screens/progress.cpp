@@ -102,14 +102,12 @@ Saved writeprogress(Globals& g, const std::string& dataDir, std::chrono::millise
   for (const auto& [n, m] : g.keepscore.entries()) {
     const std::string key = std::to_string(n);
     if (n <= diskRecord) {
-      const plat::Number d = progress.number(kScoreSection, key);
-      if (m <= d.value && (d.kind != plat::Number::kNone || progress.has(kScoreSection, key))) continue;
+      const auto disk = progress.value(kScoreSection, key);
+      if (disk && m <= plat::readNumber(*disk).value) continue;
     }
     progress.setNumber(kScoreSection, key, m);
   }
-  forEachBest(progress, diskRecord, [&](int64_t n, int64_t best) {
-    if (best > g.keepscore[n] || !g.keepscore.entries().count(n)) g.keepscore.set(n, best);
-  });
+  forEachBest(progress, diskRecord, [&](int64_t n, int64_t best) { g.keepscore.raise(n, best); });
 
   // The odd record is kept aside with the old file; the new one holds the
   // record the game plays with, so the next save finds nothing to keep.
@@ -126,8 +124,6 @@ void PendingSave::finish(Globals& g, std::chrono::milliseconds wait) {
   if (!pending_) return;
   pending_ = false;
   if (writeprogress(g, dataDir_, wait) == Saved::kBusy)
-    std::fprintf(stderr,
-                 "match3: %s: a win could not be saved: another copy of the game held the folder's lock for "
-                 "%lld s\n",
-                 inFolder(dataDir_, kProgressFile).c_str(), static_cast<long long>(wait.count() / 1000));
+    std::fprintf(stderr, "match3: %s: a win could not be saved: another copy of the game held the folder's lock too long\n",
+                 inFolder(dataDir_, kProgressFile).c_str());
 }
