@@ -19,8 +19,7 @@ std::function<int(const char*)>& ioHook() {
   return hook;
 }
 
-// "NAME.tmpPID-N": a name of its own for a temporary file beside NAME, new
-// for every call in this process.
+// "NAME.tmpPID-N": new for every call in this process.
 std::string newTempName(std::string_view name) {
   static std::atomic<unsigned> serial{0};
   return std::string(name) + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(serial++);
@@ -52,9 +51,8 @@ void removeStaleTemps(int folder, const std::string& name) {
   ::closedir(d);
 }
 
-// A new temporary file beside `name`, created exclusively with `mode`
-// (under the umask) and without following a link; removed when the guard
-// goes unless it was renamed.
+// A new temporary file beside `name`, made exclusively with `mode` (under
+// the umask); removed when the guard goes unless it was renamed.
 struct TempFile {
   int folder;
   std::string name;
@@ -64,7 +62,7 @@ struct TempFile {
     // A name taken can only be a leftover of an earlier process of this number.
     for (int attempt = 0; attempt < 100 && !fd.ok(); ++attempt) {
       name = newTempName(beside);
-      fd = Fd(ioCall("open", [&] {
+      fd.reset(ioCall("open", [&] {
         return ::openat(folder, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
       }));
       if (!fd.ok() && errno != EEXIST) break;
@@ -93,17 +91,6 @@ int ioCall(const char* call, const std::function<int()>& f) {
   while (r < 0 && errno == EINTR);
   return r;
 }
-
-Fd& Fd::operator=(Fd&& o) noexcept {
-  if (this != &o) {
-    close();
-    fd_ = o.fd_;
-    o.fd_ = -1;
-  }
-  return *this;
-}
-
-Fd::~Fd() { close(); }
 
 int Fd::close() {
   if (fd_ < 0) return 0;
@@ -175,8 +162,7 @@ Failure writeReplacing(int folder, const std::string& name, std::string_view byt
   if (::lseek(tmp.fd.get(), 0, SEEK_SET) != 0) return {"read back", errno};
   if (const Failure f = readAll(tmp.fd.get(), bytes.size(), &back)) return {"read back", f.err};
   if (back != bytes) return {"read back", EIO};
-  const int closeErr = ioCall("close", [] { return 0; }) != 0 ? errno : 0;
-  if (const int err = tmp.fd.close(); err || closeErr) return {"close", closeErr ? closeErr : err};
+  if (ioCall("close", [&] { return (errno = tmp.fd.close()) ? -1 : 0; }) != 0) return {"close", errno};
   if (ioCall("rename", [&] { return ::renameat(folder, tmp.name.c_str(), folder, name.c_str()); }) != 0)
     return {"rename", errno};
   tmp.renamed = true;

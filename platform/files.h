@@ -10,27 +10,27 @@ namespace plat {
 // small enough to hold whole in memory.
 constexpr size_t kFileLimit = size_t{64} << 20;
 
-// Test seam: called before each file-system call that reading, writing and
-// keeping files aside make, with the call's name ("open", "read", "write",
-// "fsync", "rename", ...). A non-zero result makes that call fail with that
-// errno value. An empty hook restores the plain calls.
+// Test seam: called before each file-system call of the store and the
+// writer with the call's name ("open", "read", "write", "fsync", "rename",
+// ...); a non-zero result makes the call fail with that errno. ioCall runs a
+// call behind it, again while it fails with EINTR.
 void setIoHook(std::function<int(const char* call)> hook);
-
-// Runs the call `f` behind the test seam, again while it fails with EINTR.
 int ioCall(const char* call, const std::function<int()>& f);
 
 // One open descriptor, closed when the guard goes.
 class Fd {
  public:
-  Fd() = default;
-  explicit Fd(int fd) : fd_(fd) {}
-  Fd(Fd&& o) noexcept : fd_(o.fd_) { o.fd_ = -1; }
-  Fd& operator=(Fd&& o) noexcept;
+  explicit Fd(int fd = -1) : fd_(fd) {}
   Fd(const Fd&) = delete;
   Fd& operator=(const Fd&) = delete;
-  ~Fd();
+  ~Fd() { close(); }
   int get() const { return fd_; }
   bool ok() const { return fd_ >= 0; }
+  // Holds `fd` from now on, closing the one held before.
+  void reset(int fd) {
+    close();
+    fd_ = fd;
+  }
   // Closes it now; the close's errno, or 0.
   int close();
 
@@ -48,14 +48,12 @@ struct Failure {
   std::string text() const;
 };
 
-// Reads the open file whole, from its offset on. Past `limit` bytes it
-// fails with EFBIG, whatever the file's size said.
+// Reads the open file whole from its offset, failing with EFBIG past
+// `limit` bytes; writes every byte.
 Failure readAll(int fd, size_t limit, std::string* out);
-// Writes every byte.
 Failure writeAll(int fd, std::string_view bytes);
 
-// The folder a path names its file in ("." for a bare name) and the file's
-// own name.
+// A path's folder ("." for a bare name) and its file's own name.
 std::string folderOf(const std::string& path);
 std::string nameOf(const std::string& path);
 

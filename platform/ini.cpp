@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <charconv>
+#include <initializer_list>
 #include <cstdio>
 
 namespace plat {
@@ -135,15 +136,13 @@ uint32_t IniText::sectionId(std::string_view name) {
   const auto it = sectionIds_.find(name);
   if (it != sectionIds_.end()) return it->second;
   const auto id = static_cast<uint32_t>(sections_.size());
-  sections_.emplace_back(name);
-  sectionIds_.emplace(sections_.back(), id);
-  sectionEnd_.push_back(kNoLine);
+  sections_.push_back({std::string(name)});
+  sectionIds_.emplace(name, id);
   return id;
 }
 
-// The slot that holds the key, or the empty one where it would go. A slot
-// keeps its key's hash, so most keys that are not the one sought are passed
-// without reading their line.
+// The slot that holds the key, or the empty one where it would go; the
+// hash kept in a slot passes most other keys without reading their line.
 size_t IniText::slotOf(uint32_t section, std::string_view key, uint32_t hash) const {
   const size_t mask = slots_.size() - 1;
   for (size_t i = hash & mask;; i = (i + 1) & mask) {
@@ -154,13 +153,10 @@ size_t IniText::slotOf(uint32_t section, std::string_view key, uint32_t hash) co
   }
 }
 
-uint32_t IniText::find(uint32_t section, std::string_view key) const {
-  return slots_.empty() ? kNoLine : slots_[slotOf(section, key, hashOf(section, key))].line;
-}
-
 uint32_t IniText::find(std::string_view section, std::string_view key) const {
   const auto s = sectionIds_.find(section);
-  return s == sectionIds_.end() ? kNoLine : find(s->second, key);
+  if (s == sectionIds_.end() || slots_.empty()) return kNoLine;
+  return slots_[slotOf(s->second, key, hashOf(s->second, key))].line;
 }
 
 // Indexes an entry line unless an earlier line already holds its key. The
@@ -169,13 +165,8 @@ void IniText::index(uint32_t line) {
   if (2 * (indexed_ + 1) > slots_.size()) {
     std::vector<Slot> old(std::max<size_t>(16, 2 * slots_.size()));
     old.swap(slots_);
-    const size_t mask = slots_.size() - 1;
-    for (const Slot& s : old) {
-      if (s.line == kNoLine) continue;
-      size_t i = s.hash & mask;
-      while (slots_[i].line != kNoLine) i = (i + 1) & mask;
-      slots_[i] = s;
-    }
+    for (const Slot& s : old)
+      if (s.line != kNoLine) slots_[slotOf(lines_[s.line].section, keyOf(lines_[s.line]), s.hash)] = s;
   }
   Line& l = lines_[line];
   const uint32_t hash = hashOf(l.section, keyOf(l));
@@ -191,21 +182,27 @@ void IniText::index(uint32_t line) {
 uint32_t IniText::link(Line line, uint32_t after) {
   const auto at = static_cast<uint32_t>(lines_.size());
   if (after == kNoLine) after = tail_;
-  line.next = after == kNoLine ? head_ : lines_[after].next;
+  line.next = after == kNoLine ? kNoLine : lines_[after].next;
   lines_.push_back(line);
-  if (after == kNoLine) {
-    head_ = at;
-  } else {
-    lines_[after].next = at;
-  }
+  (after == kNoLine ? head_ : lines_[after].next) = at;
   if (after == tail_) tail_ = at;
   return at;
 }
 
+// A new line of the given bytes, at the end of the storage.
+IniText::Line IniText::newLine(Line::Kind kind, uint32_t section, std::initializer_list<std::string_view> parts) {
+  Line l;
+  l.kind = kind;
+  l.section = section;
+  l.at = static_cast<uint32_t>(text_.size());
+  for (std::string_view p : parts) text_.append(p);
+  l.size = static_cast<uint32_t>(text_.size() - l.at);
+  return l;
+}
+
 namespace {
 
-// The start of the line that ends at `end` (its line end's place, or the
-// text's end), in the text from `from` on.
+// The start of the line that ends at `end`, in the text from `from` on.
 size_t lineStart(std::string_view t, size_t from, size_t end) {
   if (end == from) return from;
   const size_t nl = t.rfind('\n', end - 1);
@@ -310,10 +307,10 @@ void IniText::readLines(std::string_view all, size_t from, size_t to, bool ours)
     }
     const uint32_t at = link(line, kNoLine);
     if (line.kind == Line::kSection) {
-      firstBlock = sectionEnd_[section] == kNoLine;
-      if (firstBlock) sectionEnd_[section] = at;
+      firstBlock = sections_[section].end == kNoLine;
+      if (firstBlock) sections_[section].end = at;
     } else if (line.kind == Line::kEntry) {
-      if (firstBlock) sectionEnd_[section] = at;
+      if (firstBlock) sections_[section].end = at;
       index(at);
     }
   }
@@ -360,7 +357,7 @@ std::vector<IniText::Entry> IniText::entries() const {
   std::vector<Entry> out;
   out.reserve(indexed_);
   forEachLine([&](const Line& l) {
-    if (l.kind == Line::kEntry && !l.shadowed) out.push_back({sections_[l.section], keyOf(l), valueOf(l)});
+    if (l.kind == Line::kEntry && !l.shadowed) out.push_back({sections_[l.section].name, keyOf(l), valueOf(l)});
   });
   return out;
 }
@@ -376,34 +373,21 @@ bool IniText::setNumber(std::string_view section, std::string_view key, int64_t 
   const uint32_t existing = find(section, key);
   // A key that holds this number already keeps its line as it stands.
   if (existing != kNoLine && valueOf(lines_[existing]) == number) return true;
-  // The new line's bytes go at the end of the storage; its place in the
-  // text is the old line's, or the end of the section's first block.
+  // The line takes the old line's place, or goes at the end of the
+  // section's first block.
   ++changes_;
-  Line entry;
-  entry.kind = Line::kEntry;
-  entry.at = static_cast<uint32_t>(text_.size());
-  text_.append(key).append(1, '=').append(number);
-  entry.size = static_cast<uint32_t>(text_.size() - entry.at);
+  const uint32_t id = existing != kNoLine ? lines_[existing].section : sectionId(section);
+  Line entry = newLine(Line::kEntry, id, {key, "=", number});
   entry.keyLen = static_cast<uint32_t>(key.size());
   entry.valueAt = entry.keyLen + 1;
   entry.valueLen = static_cast<uint32_t>(number.size());
   if (existing != kNoLine) {
-    entry.section = lines_[existing].section;
     entry.next = lines_[existing].next;
     lines_[existing] = entry;
     return true;
   }
-  entry.section = sectionId(section);
-  uint32_t& end = sectionEnd_[entry.section];
-  if (end == kNoLine) {
-    Line head;
-    head.kind = Line::kSection;
-    head.section = entry.section;
-    head.at = static_cast<uint32_t>(text_.size());
-    text_.append(1, '[').append(section).append(1, ']');
-    head.size = static_cast<uint32_t>(text_.size() - head.at);
-    end = link(head, kNoLine);
-  }
+  uint32_t& end = sections_[id].end;
+  if (end == kNoLine) end = link(newLine(Line::kSection, id, {"[", section, "]"}), kNoLine);
   end = link(entry, end);
   index(end);
   return true;

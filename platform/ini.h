@@ -1,6 +1,7 @@
 #pragma once
 #include <chrono>
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <string>
@@ -92,9 +93,9 @@ class IniText {
   std::string_view valueOf(const Line& l) const { return textOf(l).substr(l.valueAt, l.valueLen); }
   uint32_t sectionId(std::string_view name);  // adds the name when new
   uint32_t find(std::string_view section, std::string_view key) const;
-  uint32_t find(uint32_t section, std::string_view key) const;
   size_t slotOf(uint32_t section, std::string_view key, uint32_t hash) const;
   void index(uint32_t line);
+  Line newLine(Line::Kind kind, uint32_t section, std::initializer_list<std::string_view> parts);
   // Links a line into the text after `after` (kNoLine: at its end).
   uint32_t link(Line line, uint32_t after);
   template <class F>
@@ -105,9 +106,12 @@ class IniText {
   std::string text_;        // every line's bytes: the text as read, then new lines
   std::vector<Line> lines_;  // in the order made; `next` gives the text's order
   uint32_t head_ = kNoLine, tail_ = kNoLine;
-  std::vector<std::string> sections_{std::string()};  // 0: keys before any header
+  struct Section {
+    std::string name;
+    uint32_t end = kNoLine;  // the line after which its next new key goes
+  };
+  std::vector<Section> sections_{Section()};  // 0: keys before any header
   std::map<std::string, uint32_t, std::less<>> sectionIds_{{std::string(), 0}};
-  std::vector<uint32_t> sectionEnd_{kNoLine};  // per section: where its next new key goes
   struct Slot {
     uint32_t line = kNoLine;
     uint32_t hash = 0;
@@ -118,19 +122,14 @@ class IniText {
   bool damaged_ = false;
 };
 
-// One ini file on disk, read whole (a regular file up to kFileLimit bytes).
-// Reading takes no lock: a save renames its new file into place, so every
-// read sees one whole file.
-//
-// A link in the file's place is followed only when every link on the way is
-// the player's own, every folder that holds one of them or the file itself
-// can be written by no one but the player, and the file is the player's own
-// regular file: the file it leads to is read, and replaced by a save, and the
-// link stays. A file that cannot be read (no permission, a read error, over
-// the size limit, not a regular file, a link not followed) is left alone: not
-// read, and never replaced or kept aside.
+// One ini file on disk, read whole (a regular file up to kFileLimit bytes),
+// without a lock: a save renames its new file into place. A link is followed
+// only when every link on the way is the player's own, every folder holding
+// one of them or the file can be written by no one but the player, and the
+// file is the player's own regular file; the link stays when it is saved.
 class IniFile {
  public:
+  // A file left alone is never replaced or kept aside.
   enum class State {
     kMissing,     // no such file
     kSound,       // read whole
@@ -140,17 +139,10 @@ class IniFile {
   };
   // Says on standard error when the file is left alone, and why.
   explicit IniFile(std::string path);
-  IniFile(const IniFile&) = delete;
-  IniFile& operator=(const IniFile&) = delete;
 
   State state() const { return state_; }
   bool damaged() const { return state_ == State::kDamaged; }
   bool leftAlone() const { return state_ == State::kUnreadable || state_ == State::kNotAFile; }
-  // Why a file is left alone ("a link that another user owns", ...).
-  const std::string& why() const { return why_; }
-  const std::string& path() const { return path_; }
-  // The file read: the path, or the file a followed link leads to.
-  const std::string& file() const { return file_; }
 
   bool has(std::string_view section, std::string_view key) const { return text_.has(section, key); }
   Number number(std::string_view section, std::string_view key) const { return text_.number(section, key); }
@@ -166,7 +158,9 @@ class IniFile {
   void read();
   void say(const std::string& what) const;
 
-  std::string path_, file_, why_;
+  std::string path_;
+  std::string file_;  // the path, or the file a followed link leads to
+  std::string why_;   // why a file is left alone ("a link that another user owns", ...)
   IniText text_;
   State state_ = State::kMissing;
 };
@@ -186,21 +180,19 @@ class IniUpdate : public IniFile {
   bool busy() const { return busy_; }
   // False when a name would not read back (see IniText::setNumber).
   bool setNumber(std::string_view section, std::string_view key, int64_t value);
-  // Keeps the file now on disk aside before the commit replaces it (a
-  // damaged file is kept aside on its own): a copy under "NAME.bad",
-  // "NAME.bad2", ... "NAME.bad10", the oldest of them replaced when all ten
-  // are taken, and none made when one of them holds the same bytes.
+  // Keeps a copy of the file on disk aside before the commit replaces it,
+  // as a damaged file is on its own (see keepFileAside).
   void keepAside() { keepAside_ = true; }
   bool dirty() const { return dirty_; }
-  // Writes the changes when there are any (see writeReplacing); true when
-  // they are on disk. A failure is said on standard error, one line naming
-  // the file, the step and the reason, and leaves the old file as it was.
+  // Writes the changes, if any, by writeReplacing; true when they are on
+  // disk. A failure is said on standard error (the file, the step, the
+  // reason) and leaves the old file as it was.
   [[nodiscard]] bool commit();
 
  private:
   bool fail(const std::string& what);
 
-  Fd lock_;  // the folder, while its lock is held
+  Fd lock_;  // the folder whose lock is held
   bool busy_ = false;
   bool dirty_ = false;
   bool keepAside_ = false;

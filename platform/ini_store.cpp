@@ -47,11 +47,9 @@ bool playersFolder(const std::string& folder) {
   return !(st.st_mode & S_IWGRP) || privateGroup(st.st_gid);
 }
 
-// Where a path leads: the regular file it names, directly or through links
-// that the player owns, each in a folder that nobody else can write, to a
-// file of the player's own in such a folder. A link that anyone else could
-// have placed or changed is never followed, so the game cannot be made to
-// read or replace a file somewhere else.
+// Where a path leads, through links that nobody but the player could have
+// placed or changed, so that the game is never made to read or replace a
+// file somewhere else.
 struct Found {
   std::string file;
   IniFile::State state = IniFile::State::kSound;  // kSound: a regular file to read
@@ -123,7 +121,7 @@ Failure keepFileAside(int folder, const std::string& name) {
   struct stat st;
   if (const Failure f = readFile(folder, name, &bytes, &st)) return f.err == ENOENT ? Failure{} : f;
   std::string free, oldest;
-  struct timespec oldestTime{};
+  std::pair<time_t, long> oldestTime;
   for (int n = 1; n <= kKept; ++n) {
     const std::string aside = name + ".bad" + (n > 1 ? std::to_string(n) : std::string());
     struct stat as;
@@ -136,9 +134,8 @@ Failure keepFileAside(int folder, const std::string& name) {
     struct stat ks;
     if (static_cast<size_t>(as.st_size) == bytes.size() && !readFile(folder, aside, &kept, &ks) && kept == bytes)
       return {};  // kept aside already
-    const timespec t = as.st_mtim;
-    if (oldest.empty() || t.tv_sec < oldestTime.tv_sec ||
-        (t.tv_sec == oldestTime.tv_sec && t.tv_nsec < oldestTime.tv_nsec)) {
+    const std::pair<time_t, long> t{as.st_mtim.tv_sec, as.st_mtim.tv_nsec};
+    if (oldest.empty() || t < oldestTime) {
       oldest = aside;
       oldestTime = t;
     }
@@ -167,27 +164,20 @@ void IniFile::read() {
   state_ = found.state;
   why_ = found.why ? found.why : "";
   if (state_ != State::kSound) return;
-  // The file was a regular file a moment ago; O_NOFOLLOW and the checks
-  // below catch one that a link or a FIFO has taken the place of since.
-  const Fd f(ioCall("open", [&] { return ::open(file_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC); }));
+  // readFile's checks catch a link or a FIFO that took the file's place since.
+  std::string bytes;
   struct stat st;
-  if (!f.ok() || ::fstat(f.get(), &st) != 0) {
-    const int err = errno;
-    state_ = err == ENOENT ? State::kMissing : err == ELOOP ? State::kNotAFile : State::kUnreadable;
-    why_ = err == ELOOP ? "not a regular file" : reason("cannot be read", err);
-    return;
-  }
-  if (!S_ISREG(st.st_mode) || (found.linked && st.st_uid != ::geteuid())) {
+  const Failure f = readFile(AT_FDCWD, file_, &bytes, &st);
+  if (f.err == ENOENT) {
+    state_ = State::kMissing;
+  } else if (f.err == ELOOP || (f && !f.err) || (!f && found.linked && st.st_uid != ::geteuid())) {
     state_ = State::kNotAFile;
     why_ = "not a regular file of the player's own";
-    return;
-  }
-  std::string bytes;
-  if (const Failure r = readAll(f.get(), kFileLimit, &bytes)) {
+  } else if (f) {
     state_ = State::kUnreadable;
-    why_ = r.err == EFBIG ? "larger than the size limit of 64 MiB" : reason("cannot be read", r.err);
-    return;
+    why_ = f.err == EFBIG ? "larger than the size limit of 64 MiB" : reason("cannot be read", f.err);
   }
+  if (f || state_ != State::kSound) return;
   text_ = IniText::parse(bytes);
   if (text_.damaged()) state_ = State::kDamaged;
 }
@@ -198,26 +188,23 @@ IniUpdate::IniUpdate(std::string path, std::chrono::milliseconds wait) : IniFile
   const Found found = follow(path_);
   if (found.state != State::kNotAFile) {
     // The lock is on the folder the file is written in; the file is read
-    // once it is held, as another copy's save may have changed it.
-    Fd folder(::open(folderOf(found.file).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    // once it is held.
+    lock_.reset(::open(folderOf(found.file).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     const auto deadline = std::chrono::steady_clock::now() + wait;
-    while (folder.ok() && !lock_.ok()) {
-      if (::flock(folder.get(), LOCK_EX | LOCK_NB) == 0) {
-        lock_ = std::move(folder);
-      } else if (errno == EINTR) {
-        continue;
-      } else if (errno != EWOULDBLOCK) {
+    while (lock_.ok() && ::flock(lock_.get(), LOCK_EX | LOCK_NB) != 0) {
+      if (errno == EINTR) continue;
+      if (errno != EWOULDBLOCK) {
         // Storage without locks: no other copy can hold one either.
         static bool told = false;
         if (!told) say(reason("the folder cannot be locked, so saves go ahead without the lock", errno));
         told = true;
         break;
-      } else if (std::chrono::steady_clock::now() >= deadline) {
+      }
+      if (std::chrono::steady_clock::now() >= deadline) {
         busy_ = true;
         return;
-      } else {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
       }
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
   }
   read();
