@@ -13,6 +13,7 @@
 #include <filesystem>
 
 #include "platform/files.h"
+#include "platform/regular_file.h"
 #include "platform/wav.h"
 
 namespace plat {
@@ -461,8 +462,16 @@ SoundId SdlAudio::load(const std::string& name) {
 void SdlAudio::read(Sound& sound, std::unique_lock<std::mutex>& lock) {
   sound.state = kReading;
   lock.unlock();
-  Mix_Chunk* c = Mix_LoadWAV(sound.path.c_str());
-  const std::string why = c ? "" : "cannot load " + sound.path + ": " + Mix_GetError();
+  // Opened anew and checked again: the file may have been replaced by
+  // something that is not a regular file since it was checked.
+  std::string why;
+  const int fd = openRegularFile(sound.path, &why);
+  FILE* file = fd >= 0 ? ::fdopen(fd, "rb") : nullptr;
+  if (fd >= 0 && !file) ::close(fd);
+  SDL_RWops* rw = file ? SDL_RWFromFP(file, SDL_TRUE) : nullptr;
+  if (file && !rw) std::fclose(file);
+  Mix_Chunk* c = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+  if (!c) why = "cannot load " + sound.path + ": " + (why.empty() ? Mix_GetError() : why);
   lock.lock();
   sound.chunk = c;
   if (!c) {
@@ -744,7 +753,7 @@ bool SdlPlatform::run(Runtime& rt, int64_t maxFrames) {
     if (!pumpEvents(rt)) break;
     rt.runFrame();
     if (graphics_.pictures().failed()) {
-      std::fprintf(stderr, "%s\n", graphics_.failure().c_str());
+      std::fprintf(stderr, "match3: %s\n", graphics_.failure().c_str());
       return false;
     }
     next += period;

@@ -1,12 +1,16 @@
 #include "platform/sdl_pictures.h"
 
 #include <SDL_image.h>
+#include <png.h>
+#include <unistd.h>
 
 #include <algorithm>
-#include <fstream>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <numeric>
-#include <system_error>
-#include <filesystem>
+
+#include "platform/regular_file.h"
 
 namespace plat {
 
@@ -15,12 +19,151 @@ uint32_t bigEndian32(const unsigned char* b) {
   return (static_cast<uint32_t>(b[0]) << 24) | (b[1] << 16) | (b[2] << 8) | b[3];
 }
 
-bool fileSize(const std::string& path, uint64_t* bytes) {
-  std::error_code ec;
-  const auto n = std::filesystem::file_size(path, ec);
-  if (ec) return false;
-  *bytes = n;
-  return true;
+std::string sizeText(uint32_t w, uint32_t h) { return std::to_string(w) + " x " + std::to_string(h); }
+
+// Checks a PNG file's structure without decoding it: the signature, an
+// image header of the expected size and chunks that run to the end marker
+// inside the file. On failure `why` says what is wrong.
+bool checkPng(int fd, uint64_t fileBytes, int width, int height, std::string* why) {
+  auto fail = [&](const std::string& what) {
+    *why = what;
+    return false;
+  };
+  static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+  unsigned char head[8 + 8 + 13];
+  if (!readAt(fd, 0, head, sizeof head) || !std::equal(kSignature, kSignature + 8, head))
+    return fail("not a PNG file");
+  if (bigEndian32(head + 8) != 13 || std::string(reinterpret_cast<char*>(head + 12), 4) != "IHDR")
+    return fail("no image header");
+  const uint32_t w = bigEndian32(head + 16), h = bigEndian32(head + 20);
+  if (w != static_cast<uint32_t>(width) || h != static_cast<uint32_t>(height)) {
+    return fail("the picture is " + sizeText(w, h) + ", the sprite table gives " +
+                sizeText(static_cast<uint32_t>(width), static_cast<uint32_t>(height)));
+  }
+  // Walk the chunks by their lengths; a file cut short ends inside one.
+  uint64_t at = 8;
+  for (;;) {
+    unsigned char ch[8];
+    if (at + 12 > fileBytes || !readAt(fd, at, ch, sizeof ch))
+      return fail("cut short before its end marker");
+    const uint64_t length = bigEndian32(ch);
+    at += 12 + length;
+    if (at > fileBytes) return fail("cut short inside a chunk");
+    if (std::string(reinterpret_cast<char*>(ch + 4), 4) == "IEND") return true;
+  }
+}
+
+// libpng reports through these, never on standard error: an error ends the
+// decoding with its message; a warning (about an ancillary chunk) leaves
+// the picture whole and is not worth a word.
+struct PngSource {
+  int fd;
+  char message[256];
+};
+
+[[noreturn]] void pngError(png_structp png, png_const_charp what) {
+  auto* source = static_cast<PngSource*>(png_get_error_ptr(png));
+  std::snprintf(source->message, sizeof source->message, "%s", what);
+  png_longjmp(png, 1);
+}
+
+void pngWarning(png_structp, png_const_charp) {}
+
+void pngRead(png_structp png, png_bytep data, size_t size) {
+  auto* source = static_cast<PngSource*>(png_get_io_ptr(png));
+  while (size > 0) {
+    const ssize_t n = ::read(source->fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) png_error(png, n < 0 ? std::strerror(errno) : "cut short");
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+}
+
+// Decodes a PNG file of the given size into 8-bit RGB or RGBA samples as
+// the file holds them (no gamma applied): palettes, grey and transparency
+// expanded, 16-bit samples cut to their high byte. Null, with `why`, when
+// it cannot.
+SDL_Surface* readPng(int fd, int width, int height, std::string* why) {
+  PngSource source{fd, ""};
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &source, pngError, pngWarning);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!info) {
+    png_destroy_read_struct(&png, nullptr, nullptr);
+    *why = "out of memory";
+    return nullptr;
+  }
+  SDL_Surface* volatile surface = nullptr;
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    if (surface) SDL_FreeSurface(surface);
+    *why = source.message;
+    return nullptr;
+  }
+  png_set_read_fn(png, &source, pngRead);
+  png_read_info(png, info);
+  png_uint_32 w = 0, h = 0;
+  int depth = 0, colour = 0;
+  png_get_IHDR(png, info, &w, &h, &depth, &colour, nullptr, nullptr, nullptr);
+  if (w != static_cast<png_uint_32>(width) || h != static_cast<png_uint_32>(height))
+    png_error(png, "its size changed since the game started");
+  if (depth == 16) png_set_strip_16(png);
+  if (colour == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
+  if (colour == PNG_COLOR_TYPE_GRAY && depth < 8) png_set_expand_gray_1_2_4_to_8(png);
+  if (png_get_valid(png, info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(png);
+  if (colour == PNG_COLOR_TYPE_GRAY || colour == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
+  const int passes = png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+  const bool alpha = png_get_channels(png, info) == 4;
+  surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, alpha ? 32 : 24,
+                                           alpha ? SDL_PIXELFORMAT_RGBA32 : SDL_PIXELFORMAT_RGB24);
+  if (!surface) png_error(png, "out of memory");
+  for (int pass = 0; pass < passes; ++pass)
+    for (int y = 0; y < height; ++y)
+      png_read_row(png, static_cast<png_bytep>(surface->pixels) + static_cast<size_t>(y) * surface->pitch,
+                   nullptr);
+  png_read_end(png, nullptr);
+  png_destroy_read_struct(&png, &info, nullptr);
+  return surface;
+}
+
+// Draws an SVG file at the given size. Drawn to fit, a picture of the same
+// shape comes out that size, or a pixel more where the scale does not come
+// out even; that pixel is cut off.
+SDL_Surface* readSvg(int fd, int width, int height, std::string* why) {
+  FILE* file = ::fdopen(fd, "rb");
+  SDL_RWops* rw = file ? SDL_RWFromFP(file, SDL_TRUE) : nullptr;
+  if (!rw) {
+    if (file) std::fclose(file);
+    else ::close(fd);
+    *why = "cannot read it";
+    return nullptr;
+  }
+  SDL_Surface* drawn = IMG_LoadSizedSVG_RW(rw, width, height);
+  SDL_RWclose(rw);
+  if (!drawn) {
+    *why = IMG_GetError();
+    return nullptr;
+  }
+  if (drawn->w < width || drawn->h < height || drawn->w > width + 1 || drawn->h > height + 1) {
+    *why = "drawn at the sprite table's size it is " + sizeText(static_cast<uint32_t>(drawn->w),
+                                                               static_cast<uint32_t>(drawn->h)) +
+           ", not " + sizeText(static_cast<uint32_t>(width), static_cast<uint32_t>(height)) +
+           ": its shape is another";
+    SDL_FreeSurface(drawn);
+    return nullptr;
+  }
+  if (drawn->w == width && drawn->h == height) return drawn;
+  SDL_Surface* cut = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, drawn->format->format);
+  if (cut) {
+    SDL_SetSurfaceBlendMode(drawn, SDL_BLENDMODE_NONE);
+    SDL_Rect area{0, 0, width, height};
+    SDL_BlitSurface(drawn, &area, cut, nullptr);
+  } else {
+    *why = SDL_GetError();
+  }
+  SDL_FreeSurface(drawn);
+  return cut;
 }
 
 // Which frames of a 32-bit surface with alpha have only opaque pixels.
@@ -44,41 +187,6 @@ std::vector<bool> opaqueFrames(SDL_Surface* s, int frames, int frameWidth) {
 }
 }  // namespace
 
-bool checkPng(const std::string& path, int width, int height, uint64_t* fileBytes,
-              std::string* error) {
-  auto fail = [&](const std::string& why) {
-    *error = "cannot load " + path + ": " + why;
-    return false;
-  };
-  std::ifstream in(path, std::ios::binary);
-  if (!in || !fileSize(path, fileBytes)) return fail("no such file");
-  static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-  unsigned char head[8 + 8 + 13];
-  if (!in.read(reinterpret_cast<char*>(head), sizeof head) ||
-      !std::equal(kSignature, kSignature + 8, head))
-    return fail("not a PNG file");
-  if (bigEndian32(head + 8) != 13 || std::string(reinterpret_cast<char*>(head + 12), 4) != "IHDR")
-    return fail("no image header");
-  const uint32_t w = bigEndian32(head + 16), h = bigEndian32(head + 20);
-  if (w != static_cast<uint32_t>(width) || h != static_cast<uint32_t>(height)) {
-    return fail("the picture is " + std::to_string(w) + " x " + std::to_string(h) +
-                ", the sprite table gives " + std::to_string(width) + " x " +
-                std::to_string(height));
-  }
-  // Walk the chunks by their lengths; a file cut short ends inside one.
-  uint64_t at = 8;
-  for (;;) {
-    unsigned char ch[8];
-    in.seekg(static_cast<std::streamoff>(at));
-    if (at + 12 > *fileBytes || !in.read(reinterpret_cast<char*>(ch), 8))
-      return fail("cut short before its end marker");
-    const uint64_t length = bigEndian32(ch);
-    at += 12 + length;
-    if (at > *fileBytes) return fail("cut short inside a chunk");
-    if (std::string(reinterpret_cast<char*>(ch + 4), 4) == "IEND") return true;
-  }
-}
-
 bool PictureStore::open(const SpriteTable& sprites, const std::string& dir, uint32_t opaqueFormat,
                         uint32_t alphaFormat, std::string* error) {
   close();
@@ -88,23 +196,37 @@ bool PictureStore::open(const SpriteTable& sprites, const std::string& dir, uint
   background_ = false;
   failed_ = false;
   failure_.clear();
+  auto fail = [&](const std::string& path, const std::string& why) {
+    *error = "cannot load " + path + ": " + why;
+    slots_.clear();
+    return false;
+  };
   for (SpriteId id = 0; id < sprites.size(); ++id) {
     const SpriteInfo& info = sprites.info(id);
     auto slot = std::make_unique<Slot>();
     slot->frames = info.frames;
     slot->frameWidth = info.width;
+    slot->width = info.frames * info.width;  // bounded by the sprite table
+    slot->height = info.height;
     // A baked PNG, else the SVG source itself (slower to decode).
     slot->path = dir + "/" + info.name + ".png";
-    std::string pngError;
-    if (!checkPng(slot->path, info.frames * info.width, info.height, &slot->fileBytes,
-                  &pngError)) {
+    std::string why;
+    bool missing = false;
+    const int fd = openRegularFile(slot->path, &why, &missing, &slot->fileBytes);
+    if (fd >= 0) {
+      const bool sound = checkPng(fd, slot->fileBytes, slot->width, slot->height, &why);
+      ::close(fd);
+      if (!sound) return fail(slot->path, why);
+    } else if (missing) {
       const std::string svg = dir + "/" + info.name + ".svg";
-      if (std::filesystem::exists(slot->path) || !fileSize(svg, &slot->fileBytes)) {
-        *error = pngError;
-        slots_.clear();
-        return false;
-      }
+      const int svgFd = openRegularFile(svg, &why, &missing, &slot->fileBytes);
+      if (svgFd < 0)
+        return missing ? fail(slot->path, "no such file, nor " + svg) : fail(svg, why);
+      ::close(svgFd);
       slot->path = svg;
+      slot->svg = true;
+    } else {
+      return fail(slot->path, why);
     }
     slots_.push_back(std::move(slot));
   }
@@ -138,12 +260,19 @@ void PictureStore::close() {
 }
 
 void PictureStore::decode(Slot& slot) {
-  SDL_Surface* raw = IMG_Load(slot.path.c_str());
+  // The file is opened anew, so it is checked again: it may have been
+  // replaced since the game started.
   std::string why;
+  SDL_Surface* raw = nullptr;
+  const int fd = openRegularFile(slot.path, &why);
+  if (fd >= 0 && slot.svg) {
+    raw = readSvg(fd, slot.width, slot.height, &why);  // takes the descriptor
+  } else if (fd >= 0) {
+    raw = readPng(fd, slot.width, slot.height, &why);
+    ::close(fd);
+  }
   SDL_Surface* converted = nullptr;
-  if (!raw) {
-    why = IMG_GetError();
-  } else {
+  if (raw) {
     // Pictures with alpha that turn out wholly opaque are kept without it,
     // so they are drawn as plain copies in the drawing surface's own format.
     std::vector<bool> opaque(slot.frames, true);

@@ -21,8 +21,10 @@ struct Picture {
   std::vector<bool> opaqueFrame;       // no pixel of the frame lets anything through
 };
 
-// The sprites' pictures. Opening checks every file as far as that can be
-// done without decoding. A picture is decoded when it is first wanted: on
+// The sprites' pictures, each a baked PNG or else its SVG source. Opening
+// checks every file as far as that can be done without decoding: only a
+// regular file is taken, and a PNG must be of the sprite table's size; an
+// SVG is drawn at the sprite table's size, whatever size it gives itself. A picture is decoded when it is first wanted: on
 // request by a few decoding threads side by side, or by the caller that
 // needs it at once. Once the first frame is out, the threads decode the rest
 // ahead of use, so that play never waits for a decoder.
@@ -56,7 +58,8 @@ class PictureStore {
   enum State : int { kWaiting, kQueued, kDecoding, kReady, kFailed };
   struct Slot {
     std::string path;
-    int frames = 1, frameWidth = 0;
+    bool svg = false;
+    int frames = 1, frameWidth = 0, width = 0, height = 0;  // width: all frames
     uint64_t fileBytes = 0;
     std::atomic<int> state{kWaiting};
     Picture picture;
@@ -79,11 +82,5 @@ class PictureStore {
   bool stop_ = false;
   std::atomic<bool> failed_{false};
 };
-
-// Checks a PNG file's structure without decoding it: the signature, an
-// image header of the expected size and chunks that run to the end marker
-// inside the file. Sets error (naming the file) on failure.
-bool checkPng(const std::string& path, int width, int height, uint64_t* fileBytes,
-              std::string* error);
 
 }  // namespace plat

@@ -1,16 +1,16 @@
 #include "platform/wav.h"
 
-#include <fstream>
+#include <unistd.h>
+
+#include "platform/regular_file.h"
 
 namespace plat {
 
 namespace {
-bool readU32(std::istream& in, uint32_t* v) {
-  unsigned char b[4];
-  if (!in.read(reinterpret_cast<char*>(b), 4)) return false;
-  *v = b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<uint32_t>(b[3]) << 24);
-  return true;
+uint32_t littleEndian32(const unsigned char* b) {
+  return b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<uint32_t>(b[3]) << 24);
 }
+
 }  // namespace
 
 bool readWavInfo(const std::string& path, WavInfo* info, std::string* error) {
@@ -18,29 +18,33 @@ bool readWavInfo(const std::string& path, WavInfo* info, std::string* error) {
     *error = "cannot load " + path + ": " + why;
     return false;
   };
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return fail("no such file");
-  in.seekg(0, std::ios::end);
-  const uint64_t fileSize = static_cast<uint64_t>(in.tellg());
-  in.seekg(0);
-  char tag[4];
-  uint32_t size = 0;
-  if (!in.read(tag, 4) || std::string(tag, 4) != "RIFF" || !readU32(in, &size) ||
-      !in.read(tag, 4) || std::string(tag, 4) != "WAVE")
+  std::string why;
+  uint64_t fileSize = 0;
+  const int fd = openRegularFile(path, &why, nullptr, &fileSize);
+  if (fd < 0) return fail(why);
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  unsigned char head[12];
+  if (!readAt(fd, 0, head, sizeof head) || std::string(reinterpret_cast<char*>(head), 4) != "RIFF" ||
+      std::string(reinterpret_cast<char*>(head + 8), 4) != "WAVE")
     return fail("not a WAV file");
   *info = WavInfo{};
   bool haveFormat = false;
-  while (in.read(tag, 4) && readU32(in, &size)) {
-    const std::string id(tag, 4);
-    const uint64_t start = static_cast<uint64_t>(in.tellg());
+  unsigned char chunk[8];
+  for (uint64_t at = 12; readAt(fd, at, chunk, sizeof chunk);) {
+    const std::string id(reinterpret_cast<char*>(chunk), 4);
+    const uint32_t size = littleEndian32(chunk + 4);
+    const uint64_t start = at + 8;
     if (start + size > fileSize) {
       return fail("cut short: its " + id + " chunk holds " + std::to_string(size) +
                   " bytes, the file ends after " + std::to_string(fileSize - start));
     }
     if (id == "fmt ") {
       unsigned char f[16];
-      if (size < 16 || !in.read(reinterpret_cast<char*>(f), 16)) return fail("malformed format chunk");
-      info->byteRate = f[8] | (f[9] << 8) | (f[10] << 16) | (static_cast<uint32_t>(f[11]) << 24);
+      if (size < 16 || !readAt(fd, start, f, sizeof f)) return fail("malformed format chunk");
+      info->byteRate = littleEndian32(f + 8);
       const int channels = f[2] | (f[3] << 8);
       if (channels == 0 || info->byteRate == 0) return fail("malformed format chunk");
       haveFormat = true;
@@ -49,7 +53,7 @@ bool readWavInfo(const std::string& path, WavInfo* info, std::string* error) {
       info->dataBytes = size;
       return true;
     }
-    in.seekg(static_cast<std::streamoff>(start + size + (size & 1)));
+    at = start + size + (size & 1);
   }
   return fail(haveFormat ? "no data chunk" : "no format chunk");
 }

@@ -20,6 +20,7 @@
 #include "tests/boards.h"
 #include "tests/sdl_play.h"
 
+using testing_support::AssetCopy;
 using testing_support::assetDir;
 using testing_support::Board;
 using testing_support::quietBoard;
@@ -53,35 +54,6 @@ long differingPixels(SDL_Surface* a, SDL_Surface* b) {
   }
   return n;
 }
-
-// An asset folder whose files link to the built ones, but for those the
-// test replaces.
-struct AssetCopy {
-  TempDir dir;
-  AssetCopy() {
-    namespace fs = std::filesystem;
-    fs::copy_file(assetDir() + "/sprites.txt", dir.file("sprites.txt"));
-    for (const char* sub : {"sprites", "sounds"}) {
-      fs::create_directories(dir.file(sub));
-      for (const auto& e : fs::directory_iterator(assetDir() + "/" + sub))
-        fs::create_symlink(e.path(), dir.file(std::string(sub) + "/" + e.path().filename().string()));
-    }
-  }
-  std::string path(const std::string& rel) const { return dir.file(rel); }
-  // Replaces a file with the first `keep` bytes of the built one, some of
-  // them overwritten.
-  void replace(const std::string& rel, long keep, long spoilAt = -1, const std::string& with = "") {
-    std::ifstream in(assetDir() + "/" + rel, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (keep >= 0) bytes.resize(keep);
-    if (spoilAt >= 0) bytes.replace(spoilAt, with.size(), with);
-    std::filesystem::remove(path(rel));
-    std::ofstream(path(rel), std::ios::binary) << bytes;
-  }
-  long size(const std::string& rel) const {
-    return static_cast<long>(std::filesystem::file_size(assetDir() + "/" + rel));
-  }
-};
 
 struct Platform {
   plat::SpriteTable sprites;

@@ -1,7 +1,10 @@
 #pragma once
+#include <sys/types.h>
+
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/headless.h"
 #include "platform/runtime.h"
@@ -35,5 +38,40 @@ constexpr unsigned kNobody = 65534;  // "nobody", and "nogroup" its group
 
 // The game's built assets (sprites.txt, sprites/, sounds/).
 std::string assetDir();
+
+// An asset folder whose files link to the built ones, but for those the
+// test replaces.
+struct AssetCopy {
+  TempDir dir;
+  AssetCopy();
+  std::string path(const std::string& rel) const { return dir.file(rel); }
+  // Replaces a file with the first `keep` bytes of the built one (-1: all),
+  // some of them overwritten.
+  void replace(const std::string& rel, long keep, long spoilAt = -1, const std::string& with = "");
+  long size(const std::string& rel) const;
+};
+
+// A user other than root to run a program as, where the tests run as root
+// (permission bits do not stop root): `nobody`. False when the tests do not
+// run as root or there is no such user.
+bool otherUser(uid_t* uid, gid_t* gid);
+
+struct RunOptions {
+  std::vector<std::string> env;  // NAME=VALUE to set, a bare NAME to unset
+  std::string cwd;               // where it starts; empty: here
+  std::string stdoutTo;          // a file standard output goes to; empty: kept
+  bool asOtherUser = false;      // as otherUser() (which must exist)
+  int seconds = 60;              // then it is killed
+};
+
+// A program's run: its exit code (128 + N for signal N), whether it had to
+// be killed for running too long, and what it wrote.
+struct ProgramRun {
+  int code = -1;
+  bool timedOut = false;
+  std::string out, err;
+};
+
+ProgramRun runProgram(const std::vector<std::string>& argv, const RunOptions& options = {});
 
 }  // namespace testing_support

@@ -1,0 +1,186 @@
+// The game's start-up as a hostile new user meets it, through the real
+// program: a damaged asset folder, odd environments for the data folder,
+// odd targets for --screenshot and output that cannot be written. Each case
+// ends in a clear exit with a message, never in an abort, a hang or a file
+// replaced that is not the game's.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/support.h"
+
+namespace fs = std::filesystem;
+using testing_support::AssetCopy;
+using testing_support::ProgramRun;
+using testing_support::TempDir;
+
+namespace {
+
+// Where the game runs in these tests: a copy of the built assets, a home, a
+// folder it is started from and a data folder. When the tests run as root
+// the game runs as another user, so that permission bits count.
+class Stage {
+ public:
+  Stage() {
+    other_ = testing_support::otherUser(&uid_, &gid_);
+    ::chmod(root_.path().c_str(), 0755);
+    ::chmod(assets.dir.path().c_str(), 0755);
+    home = folder("home");
+    start = folder("start");
+    data = folder("data");
+  }
+  // A folder of the stage that the game may write in.
+  std::string folder(const std::string& rel) {
+    const std::string path = root_.file(rel);
+    fs::create_directories(path);
+    give(path);
+    return path;
+  }
+  std::string file(const std::string& rel) const { return root_.file(rel); }
+  const std::string& root() const { return root_.path(); }
+  void give(const std::string& path) const {
+    if (other_) (void)::lchown(path.c_str(), uid_, gid_);
+  }
+  // Whether a folder's mode can keep the game out; where it cannot, the
+  // case is added to those skipped, with the reason.
+  bool permissionsCount(const char* what, std::string* skipped) const {
+    if (other_ || ::geteuid() != 0) return true;
+    *skipped += std::string(skipped->empty() ? "" : "; ") + what +
+                ": the tests run as root and there is no other user to run the game as";
+    return false;
+  }
+
+  // The game run for one frame (unless `args` asks otherwise) on the stage,
+  // without a display; `env` changes its environment.
+  ProgramRun game(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
+           const std::string& stdoutTo = "") const {
+    std::vector<std::string> argv = {MATCH3_BIN, "--assets", assets.dir.path(), "--frames", "1"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    testing_support::RunOptions o;
+    o.env = {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "HOME=" + home, "XDG_DATA_HOME"};
+    o.env.insert(o.env.end(), env.begin(), env.end());
+    o.cwd = start;
+    o.stdoutTo = stdoutTo;
+    o.asOtherUser = other_;
+    o.seconds = 30;
+    return testing_support::runProgram(argv, o);
+  }
+
+  AssetCopy assets;
+  std::string home, start, data;
+
+ private:
+  TempDir root_;
+  bool other_ = false;
+  uid_t uid_ = 0;
+  gid_t gid_ = 0;
+};
+
+std::string describe(const ProgramRun& r) {
+  return "exit " + std::to_string(r.code) + (r.timedOut ? " (killed: it hung)" : "") +
+         ", standard error:\n" + r.err;
+}
+
+// The number of the line of sprites.txt that describes the sprite.
+int spriteLine(const std::string& text, const std::string& sprite) {
+  int n = 0;
+  for (size_t at = 0; at < text.size(); at = text.find('\n', at) + 1) {
+    ++n;
+    if (text.compare(at, sprite.size() + 1, sprite + " ") == 0) return n;
+    if (text.find('\n', at) == std::string::npos) break;
+  }
+  return 0;
+}
+
+// sprites.txt with the sprite's line replaced.
+void respecify(Stage& s, const std::string& sprite, const std::string& line) {
+  std::string text = s.assets.dir.read("sprites.txt");
+  const size_t at = text.find("\n" + sprite + " ") + 1;
+  text.replace(at, text.find('\n', at) - at, line);
+  s.assets.dir.write("sprites.txt", text);
+}
+
+}  // namespace
+
+// Every damage to the asset folder ends the game with exit 1 and a message
+// of its own naming the file: no abort, no hang, no decoder's own words.
+TEST(StartUp, ADamagedAssetFolderExits1NamingTheFile) {
+  const std::string table = AssetCopy().dir.read("sprites.txt");
+  const std::string greenLine = "sprites.txt:" + std::to_string(spriteLine(table, "spr_green")) + ": ";
+  const std::string backdropLine = "sprites.txt:" + std::to_string(spriteLine(table, "spr_bgplay")) + ": ";
+  const std::string picture = "sprites/spr_green.png", sound = "sounds/sd_click.wav";
+  struct Damage {
+    const char* what;
+    std::function<void(Stage&)> make;
+    std::string names;  // the file (from the asset folder) the message names
+    const char* says;
+    bool needsPermissions;
+  };
+  auto replaceWith = [](const std::string& rel, std::function<void(const std::string&)> make) {
+    return [rel, make](Stage& s) {
+      fs::remove(s.assets.path(rel));
+      make(s.assets.path(rel));
+    };
+  };
+  const Damage damages[] = {
+      {"a picture that is a link loop",
+       replaceWith(picture, [](const std::string& p) { fs::create_symlink(fs::path(p).filename(), p); }),
+       picture, "loop", false},
+      {"a pipe in place of a picture", replaceWith(picture, [](const std::string& p) { ::mkfifo(p.c_str(), 0644); }),
+       picture, "pipe", false},
+      {"a pipe in place of a sound", replaceWith(sound, [](const std::string& p) { ::mkfifo(p.c_str(), 0644); }),
+       sound, "pipe", false},
+      {"a pipe in place of sprites.txt",
+       replaceWith("sprites.txt", [](const std::string& p) { ::mkfifo(p.c_str(), 0644); }), "sprites.txt",
+       "pipe", false},
+      {"a device in place of a sound",
+       replaceWith(sound, [](const std::string& p) { fs::create_symlink("/dev/zero", p); }), sound, "device",
+       false},
+      {"a folder in place of a picture", replaceWith(picture, [](const std::string& p) { fs::create_directory(p); }),
+       picture, "a folder", false},
+      {"a picture folder that cannot be entered",
+       [](Stage& s) { ::chmod(s.assets.path("sprites").c_str(), 0600); }, "sprites/spr_bgplay.png",
+       "permission", true},
+      {"a sprite of 1,073,741,825 frames",
+       [](Stage& s) { respecify(s, "spr_green", "spr_green 1073741825 100 100 50 50"); }, greenLine,
+       "wider than 8192", false},
+      {"a picture wider than a picture may be",
+       [](Stage& s) { respecify(s, "spr_green", "spr_green 1 8193 100 50 50"); }, greenLine, "wider than 8192",
+       false},
+      {"an oversized picture", [](Stage& s) { respecify(s, "spr_bgplay", "spr_bgplay 1 720 15000 0 0"); },
+       backdropLine, "higher than 8192", false},
+      {"an origin far outside the picture",
+       [](Stage& s) { respecify(s, "spr_green", "spr_green 1 100 100 50 -900000"); }, greenLine, "origin",
+       false},
+      {"a size too large for a number",
+       [](Stage& s) { respecify(s, "spr_green", "spr_green 1 99999999999 100 50 50"); }, greenLine,
+       "malformed", false},
+      {"a picture whose data is damaged",
+       [](Stage& s) {
+         const std::string rel = "sprites/spr_bgstart.png";
+         s.assets.replace(rel, -1, s.assets.size(rel) / 2, std::string(64, '\x55'));
+       },
+       "sprites/spr_bgstart.png", "cannot load", false},
+  };
+  std::string skipped;
+  for (const Damage& d : damages) {
+    SCOPED_TRACE(d.what);
+    Stage stage;
+    if (d.needsPermissions && !stage.permissionsCount(d.what, &skipped)) continue;
+    d.make(stage);
+    const ProgramRun r = stage.game({"--data", stage.data});
+    EXPECT_EQ(r.code, 1) << describe(r);
+    EXPECT_FALSE(r.timedOut);
+    EXPECT_NE(r.err.find("match3: "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(stage.assets.path(d.names)), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(d.says), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("libpng"), std::string::npos) << r.err;
+  }
+  if (!skipped.empty()) GTEST_SKIP() << "skipped " << skipped;
+}
