@@ -1,15 +1,14 @@
 // The game: opens its window on the start screen and plays until the window
 // is closed or the game ends.
 #include <SDL.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
-#include <filesystem>
 #include <iostream>
 #include <string>
 
 #include "game/session.h"
+#include "platform/data_folder.h"
 #include "platform/sdl_backend.h"
 
 namespace {
@@ -39,27 +38,6 @@ bool parseCount(const std::string& text, long long lo, long long hi, long long* 
   const long long v = std::strtoll(text.c_str(), nullptr, 10);
   if (errno == ERANGE || v < lo || v > hi) return false;
   *out = v;
-  return true;
-}
-
-// A folder that exists or can be made, and that the game may write in.
-bool usableFolder(const std::string& dir, std::string* why) {
-  std::error_code ec;
-  if (!std::filesystem::exists(dir, ec)) {
-    std::filesystem::create_directories(dir, ec);
-    if (ec) {
-      *why = "cannot make the folder " + dir + ": " + ec.message();
-      return false;
-    }
-  }
-  if (!std::filesystem::is_directory(dir, ec)) {
-    *why = dir + " is not a folder";
-    return false;
-  }
-  if (::access(dir.c_str(), W_OK | X_OK) != 0) {
-    *why = "cannot write in " + dir;
-    return false;
-  }
   return true;
 }
 
@@ -107,9 +85,16 @@ int main(int argc, char** argv) {
     }
   }
   if (!screenshot.empty() && !haveFrames) return badUsage("--screenshot needs --frames");
-  options.offscreenWithoutDisplay = haveFrames;
   std::string why;
-  if (!options.dataDir.empty() && !usableFolder(options.dataDir, &why)) return badUsage(why);
+  options.offscreenWithoutDisplay = haveFrames;
+  if (!options.dataDir.empty() && !plat::prepareDataFolder(options.dataDir, &why)) return badUsage(why);
+  // The user's own data folder, where none was given; without one the game
+  // does not start (it never keeps its files where it was started from).
+  if (options.dataDir.empty() &&
+      !(plat::userDataFolder(&options.dataDir, &why) && plat::prepareDataFolder(options.dataDir, &why))) {
+    std::cerr << "match3: " << why << "; name a folder for the game's files with --data DIR\n";
+    return 1;
+  }
   if (options.assetDir.empty()) {
     char* base = SDL_GetBasePath();
     options.assetDir = std::string(base ? base : "./") + "assets";
@@ -118,14 +103,7 @@ int main(int argc, char** argv) {
 
   plat::SdlPlatform sdl;
   Session game;
-  const plat::OpenBackend openWindow = sdl.opener(options);
-  const auto openSdl = [&](const plat::SpriteTable& sprites, plat::Services* out,
-                           std::string* error) {
-    // The user's own data folder must be usable too.
-    return openWindow(sprites, out, error) &&
-           (!options.dataDir.empty() || usableFolder(sdl.dataDir(), error));
-  };
-  if (!game.open(options.assetDir, openSdl, session, &why)) {
+  if (!game.open(options.assetDir, sdl.opener(options), session, &why)) {
     std::cerr << "match3: " << why << "\n";
     return 1;
   }

@@ -12,6 +12,7 @@
 #include <ctime>
 #include <filesystem>
 
+#include "platform/data_folder.h"
 #include "platform/files.h"
 #include "platform/regular_file.h"
 #include "platform/wav.h"
@@ -601,6 +602,11 @@ SdlPlatform::~SdlPlatform() {
 bool SdlPlatform::init(const SdlOptions& o, const SpriteTable& sprites, std::string* error) {
   assetDir_ = o.assetDir;
   noDisplay_ = false;
+  // The folder for the files first: without one the game does not start,
+  // display or not.
+  dataDir_ = o.dataDir;
+  if (dataDir_.empty() && !(userDataFolder(&dataDir_, error) && prepareDataFolder(dataDir_, error)))
+    return false;
   // An explicit driver in the environment stands over the hint.
   const bool driverChosen = o.offscreen || envSet("SDL_VIDEODRIVER") || o.offscreenWithoutDisplay;
   if (o.offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
@@ -652,17 +658,6 @@ bool SdlPlatform::init(const SdlOptions& o, const SpriteTable& sprites, std::str
   // through a texture of another renderer.
   if (!renderer_) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (!graphics_.init(window_, renderer_, sprites, assetDir_ + "/sprites", error)) return false;
-
-  dataDir_ = o.dataDir;
-  if (dataDir_.empty()) {
-    if (char* pref = SDL_GetPrefPath("match3", "match3")) {
-      dataDir_ = pref;
-      SDL_free(pref);
-      if (!dataDir_.empty() && dataDir_.back() == '/') dataDir_.pop_back();
-    } else {
-      dataDir_ = ".";
-    }
-  }
   return true;
 }
 

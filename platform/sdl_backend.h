@@ -134,7 +134,7 @@ class SdlAudio : public Audio {
 
 struct SdlOptions {
   std::string assetDir;
-  std::string dataDir;        // empty: the user's preference folder
+  std::string dataDir;        // empty: the user's data folder (made where missing)
   bool offscreen = false;     // no visible window (tests, screenshots, counted runs)
   // Without a display, go on in a window nobody sees rather than refuse
   // (runs of a counted number of frames).

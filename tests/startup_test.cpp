@@ -5,10 +5,10 @@
 // replaced that is not the game's.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -181,6 +181,89 @@ TEST(StartUp, ADamagedAssetFolderExits1NamingTheFile) {
     EXPECT_NE(r.err.find(stage.assets.path(d.names)), std::string::npos) << r.err;
     EXPECT_NE(r.err.find(d.says), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("libpng"), std::string::npos) << r.err;
+  }
+  if (!skipped.empty()) GTEST_SKIP() << "skipped " << skipped;
+}
+
+// The game keeps its files in the per-user folder or the one --data names,
+// never in the folder it was started from; the folders it makes are its
+// own alone (mode 0700), and a folder it cannot list, write in or enter is
+// refused naming what is missing.
+TEST(StartUp, TheDataFolderIsTheUsersOrGivenAndNeverTheStartFolder) {
+  struct Case {
+    const char* what;
+    std::function<std::vector<std::string>(Stage&)> args;  // after setting up the stage
+    std::function<std::vector<std::string>(Stage&)> env;
+    int code;
+    std::vector<std::string> says;     // in the message; "@" stands for the stage's folder
+    std::string made;                  // the data folder made, below the stage
+    std::vector<std::string> made700;  // the folders that must be mode 0700, below the stage
+    bool needsPermissions;
+  };
+  using Strings = std::vector<std::string>;
+  const auto none = [](Stage&) { return Strings{}; };
+  const auto lockedData = [](unsigned mode) {
+    return [mode](Stage& s) {
+      ::chmod(s.data.c_str(), mode);
+      return Strings{"--data", s.data};
+    };
+  };
+  const Case cases[] = {
+      {"neither HOME nor XDG_DATA_HOME", none, [](Stage&) { return Strings{"HOME"}; }, 1,
+       {"HOME", "--data"}, "", {}, false},
+      {"a relative HOME", none, [](Stage&) { return Strings{"HOME=home"}; }, 1, {"HOME", "--data"}, "", {},
+       false},
+      {"XDG_DATA_HOME naming a regular file", none,
+       [](Stage& s) {
+         std::ofstream(s.file("plain")) << "a file";
+         return Strings{"XDG_DATA_HOME=" + s.file("plain")};
+       },
+       1, {"@/plain", "not a folder", "--data"}, "", {}, false},
+      {"XDG_DATA_HOME naming a folder that cannot be written", none,
+       [](Stage& s) {
+         const std::string dir = s.folder("xdg");
+         ::chmod(dir.c_str(), 0500);
+         return Strings{"XDG_DATA_HOME=" + dir};
+       },
+       1, {"@/xdg", "--data"}, "", {}, true},
+      {"a relative XDG_DATA_HOME", none, [](Stage&) { return Strings{"XDG_DATA_HOME=rel"}; }, 0, {},
+       "home/.local/share/match3/match3",
+       {"home/.local", "home/.local/share", "home/.local/share/match3", "home/.local/share/match3/match3"},
+       false},
+      {"an XDG_DATA_HOME still to be made", none,
+       [](Stage& s) { return Strings{"XDG_DATA_HOME=" + s.home + "/xdg/data"}; }, 0, {},
+       "home/xdg/data/match3/match3",
+       {"home/xdg", "home/xdg/data", "home/xdg/data/match3", "home/xdg/data/match3/match3"}, false},
+      {"a new --data folder with new parents", [](Stage& s) { return Strings{"--data", s.home + "/a/b/c"}; },
+       none, 0, {}, "home/a/b/c", {"home/a", "home/a/b", "home/a/b/c"}, false},
+      {"a --data folder that cannot be listed", lockedData(0300), none, 2,
+       {"@/data", "listed (no read right)"}, "", {}, true},
+      {"a --data folder that cannot be written in", lockedData(0500), none, 2,
+       {"@/data", "written in (no write right)"}, "", {}, true},
+      {"a --data folder that cannot be entered", lockedData(0600), none, 2,
+       {"@/data", "entered (no execute right)"}, "", {}, true},
+  };
+  std::string skipped;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Stage stage;
+    if (c.needsPermissions && !stage.permissionsCount(c.what, &skipped)) continue;
+    const Strings env = c.env(stage), args = c.args(stage);
+    const ProgramRun r = stage.game(args, env);
+    EXPECT_EQ(r.code, c.code) << describe(r);
+    for (std::string s : c.says) {
+      if (s[0] == '@') s = stage.root() + s.substr(1);
+      EXPECT_NE(r.err.find(s), std::string::npos) << "no \"" << s << "\" in " << r.err;
+    }
+    EXPECT_TRUE(fs::is_empty(stage.start)) << "the start folder was written in";
+    if (!c.made.empty()) {
+      EXPECT_TRUE(fs::is_directory(stage.file(c.made))) << c.made;
+    }
+    for (const std::string& dir : c.made700) {
+      struct stat st {};
+      EXPECT_TRUE(::stat(stage.file(dir).c_str(), &st) == 0 && (st.st_mode & 07777) == 0700)
+          << dir << " is not a folder of mode 0700";
+    }
   }
   if (!skipped.empty()) GTEST_SKIP() << "skipped " << skipped;
 }
