@@ -1,14 +1,17 @@
 // The game: opens its window on the start screen and plays until the window
 // is closed or the game ends.
 #include <SDL.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <string>
 
 #include "game/session.h"
 #include "platform/data_folder.h"
+#include "platform/regular_file.h"
 #include "platform/sdl_backend.h"
 
 namespace {
@@ -41,6 +44,33 @@ bool parseCount(const std::string& text, long long lo, long long hi, long long* 
   return true;
 }
 
+// Where --screenshot may write: a new name, or a regular file that the
+// picture replaces. Anything else standing there (a link, a folder, a pipe,
+// a device) is refused, saying what it is.
+bool screenshotTarget(const std::string& path, std::string* why) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) {
+    if (errno == ENOENT) return true;
+    *why = "cannot use " + path + " for --screenshot: " + std::strerror(errno);
+    return false;
+  }
+  if (S_ISREG(st.st_mode)) return true;
+  *why = "--screenshot replaces only a regular file, and " + path + " is " + plat::kindOfFile(st.st_mode);
+  return false;
+}
+
+// Standard output, flushed: false, having said so, when it could not be
+// written (a full device, a closed pipe).
+bool flushedOut() {
+  errno = 0;
+  std::cout.flush();
+  if (std::cout) return true;
+  const int err = errno;
+  std::cerr << "match3: cannot write to standard output"
+            << (err ? std::string(": ") + std::strerror(err) : std::string()) << "\n";
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -53,7 +83,7 @@ int main(int argc, char** argv) {
     const std::string a = argv[i];
     if (a == "--help" || a == "-h") {
       std::cout << kUsage << kOptions;
-      return 0;
+      return flushedOut() ? 0 : 1;
     }
     if (a == "--software") {
       options.softwareRenderer = true;
@@ -86,6 +116,7 @@ int main(int argc, char** argv) {
   }
   if (!screenshot.empty() && !haveFrames) return badUsage("--screenshot needs --frames");
   std::string why;
+  if (!screenshot.empty() && !screenshotTarget(screenshot, &why)) return badUsage(why);
   options.offscreenWithoutDisplay = haveFrames;
   if (!options.dataDir.empty() && !plat::prepareDataFolder(options.dataDir, &why)) return badUsage(why);
   // The user's own data folder, where none was given; without one the game

@@ -5,6 +5,7 @@
 // replaced that is not the game's.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -81,6 +82,11 @@ class Stage {
   uid_t uid_ = 0;
   gid_t gid_ = 0;
 };
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 std::string describe(const ProgramRun& r) {
   return "exit " + std::to_string(r.code) + (r.timedOut ? " (killed: it hung)" : "") +
@@ -266,4 +272,85 @@ TEST(StartUp, TheDataFolderIsTheUsersOrGivenAndNeverTheStartFolder) {
     }
   }
   if (!skipped.empty()) GTEST_SKIP() << "skipped " << skipped;
+}
+
+// --screenshot makes a new file or replaces a regular one; a link, a
+// folder, a pipe or a device at that name is refused before the game
+// starts, and left as it was.
+TEST(StartUp, AScreenshotReplacesOnlyARegularFile) {
+  struct Target {
+    const char* what;
+    std::function<std::string(Stage&)> make;  // gives the path
+    int code;
+    const char* says;
+  };
+  const Target targets[] = {
+      {"a new name", [](Stage& s) { return s.folder("shots") + "/new.png"; }, 0, ""},
+      {"a regular file",
+       [](Stage& s) {
+         const std::string p = s.folder("shots") + "/old.png";
+         std::ofstream(p) << "old";
+         return p;
+       },
+       0, ""},
+      {"a symbolic link",
+       [](Stage& s) {
+         const std::string dir = s.folder("shots");
+         std::ofstream(dir + "/kept") << "kept";
+         fs::create_symlink(dir + "/kept", dir + "/link.png");
+         return dir + "/link.png";
+       },
+       2, "a symbolic link"},
+      {"a folder", [](Stage& s) { return s.folder("shots/folder.png"); }, 2, "a folder"},
+      {"a pipe",
+       [](Stage& s) {
+         const std::string p = s.folder("shots") + "/pipe.png";
+         ::mkfifo(p.c_str(), 0644);
+         return p;
+       },
+       2, "a pipe"},
+      {"a device",
+       [](Stage& s) {
+         // A device node of its own where one can be made; elsewhere the
+         // null device, which a user other than root cannot replace anyway.
+         const std::string p = s.folder("shots") + "/null";
+         return ::mknod(p.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0 ? p : std::string("/dev/null");
+       },
+       2, "a device"},
+  };
+  for (const Target& t : targets) {
+    SCOPED_TRACE(t.what);
+    Stage stage;
+    const std::string path = t.make(stage);
+    struct stat before {};
+    const bool existed = ::lstat(path.c_str(), &before) == 0;
+    const ProgramRun r = stage.game({"--data", stage.data, "--screenshot", path});
+    EXPECT_EQ(r.code, t.code) << describe(r);
+    struct stat after {};
+    ASSERT_EQ(::lstat(path.c_str(), &after), 0);
+    if (t.code == 0) {
+      EXPECT_TRUE(S_ISREG(after.st_mode));
+      EXPECT_EQ(readFile(path).substr(0, 4), "\x89PNG");
+      continue;
+    }
+    ASSERT_TRUE(existed);
+    EXPECT_NE(r.err.find(path + " is " + t.says), std::string::npos) << r.err;
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_rdev, before.st_rdev);
+    if (S_ISLNK(after.st_mode)) {
+      EXPECT_EQ(readFile(path), "kept");
+    }
+  }
+}
+
+// What --help prints reaches standard output, or the game says it did not.
+TEST(StartUp, HelpThatCannotBeWrittenIsAFailure) {
+  Stage stage;
+  const ProgramRun shown = stage.game({"--help"});
+  EXPECT_EQ(shown.code, 0) << describe(shown);
+  EXPECT_EQ(shown.out.rfind("usage: match3", 0), 0u) << shown.out;
+  const ProgramRun full = stage.game({"--help"}, {}, "/dev/full");
+  EXPECT_EQ(full.code, 1) << describe(full);
+  EXPECT_NE(full.err.find("match3: cannot write to standard output"), std::string::npos) << full.err;
 }
