@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <cxxabi.h>
 #include <filesystem>
 #include <fstream>
@@ -29,6 +30,7 @@ struct Event {
 
 struct File {
   std::string name, text;
+  int line = 0;
 };
 
 struct Script {
@@ -125,7 +127,7 @@ std::string parse(const std::string& text, Script* s) {
                                                                                  : nameEnd - nameAt);
         if (!plainFileName(name)) return fail("file needs a plain file name");
         if (haveStart) return fail("file must come before level or start");
-        s->files.push_back({name, nameEnd == std::string::npos ? "" : raw.substr(nameEnd + 1)});
+        s->files.push_back({name, nameEnd == std::string::npos ? "" : raw.substr(nameEnd + 1), lineNo});
         continue;
       }
     }
@@ -221,7 +223,7 @@ class Dumper {
  public:
   explicit Dumper(HeadlessGame& w) : w_(w) {}
 
-  void dump(std::ostringstream& out, long long frame, bool drewThisFrame) {
+  void dump(std::ostream& out, long long frame, bool drewThisFrame) {
     Globals& g = w_.game().g;
     plat::Runtime& rt = w_.rt();
     out << "frame " << frame << "\ngrid\n";
@@ -354,30 +356,70 @@ std::string screenObjects(const plat::Runtime& rt) {
   return orDash(s);
 }
 
-ScenarioResult runScenario(const std::string& text, const std::string& assetDir) {
-  ScenarioResult result;
+namespace {
+
+// The folder for a run's files, new under the system's folder for
+// temporary files; empty, with the reason, when it cannot be made.
+std::string makeFileArea(std::string* why) {
+  std::error_code ec;
+  const std::filesystem::path tmp = std::filesystem::temp_directory_path(ec);
+  if (ec) {
+    const char* named = std::getenv("TMPDIR");
+    *why = "cannot use the folder for temporary files" +
+           (named ? " " + std::string(named) + " (TMPDIR)" : std::string()) + ": " + ec.message();
+    return "";
+  }
+  std::string tmpl = (tmp / "scenario-XXXXXX").string();
+  if (!::mkdtemp(tmpl.data())) {
+    *why = "cannot make a file area in " + tmp.string() + ": " + std::strerror(errno);
+    return "";
+  }
+  return tmpl;
+}
+
+// Writes the script's files into the file area; false, with the line that
+// asked for the file, when one cannot be made.
+bool writeFiles(const std::vector<File>& files, const std::string& dataDir, std::string* why) {
+  for (const File& f : files) {
+    errno = 0;
+    std::ofstream out(dataDir + "/" + f.name, std::ios::binary | std::ios::app);
+    out << f.text << "\n";
+    out.close();
+    if (!out) {
+      *why = "line " + std::to_string(f.line) + ": cannot make the file " + f.name +
+             (errno ? std::string(": ") + std::strerror(errno) : std::string());
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+int playScenario(const std::string& text, const std::string& assetDir, std::ostream& out,
+                 std::string* err) {
   Script s;
   const std::string error = parse(text, &s);
   if (!error.empty()) {
-    result.exitCode = 2;
-    result.err = error + "\n";
-    return result;
+    *err = error + "\n";
+    return 2;
   }
   std::stable_sort(s.events.begin(), s.events.end(),
                    [](const Event& a, const Event& b) { return a.frame < b.frame; });
   long long last = s.runTo;
   for (const Event& e : s.events) last = std::max(last, e.frame);
 
-  std::string tmpl = (std::filesystem::temp_directory_path() / "scenario-XXXXXX").string();
-  if (!::mkdtemp(tmpl.data())) {
-    result.exitCode = 1;
-    result.err = "cannot make a file area\n";
-    return result;
+  std::string why;
+  const std::string dataDir = makeFileArea(&why);
+  if (dataDir.empty()) {
+    *err = why + "\n";
+    return 2;
   }
-  const std::string dataDir = tmpl;
-  for (const File& f : s.files)
-    std::ofstream(dataDir + "/" + f.name, std::ios::binary | std::ios::app) << f.text << "\n";
-  {
+  int code = 0;
+  if (!writeFiles(s.files, dataDir, &why)) {
+    *err = why + "\n";
+    code = 2;
+  } else {
     SessionOptions o;
     o.seed = s.seed;
     o.entropy = false;
@@ -388,15 +430,16 @@ ScenarioResult runScenario(const std::string& text, const std::string& assetDir)
              "IOS_APP_ID", "IOS_APP_SIGNATURE"};
     HeadlessGame world(assetDir, dataDir, o, s.os);
     if (!world.ok()) {
-      result.exitCode = 1;
-      result.err = world.error() + "\n";
+      code = 1;
+      *err = world.error() + "\n";
     } else {
       world.begin();
       plat::Runtime& rt = world.rt();
       Dumper dumper(world);
-      std::ostringstream out;
       size_t next = 0;
-      for (long long f = 1; f <= last; ++f) {
+      // Each dump goes out as it is made; once the output fails, the run
+      // stops there.
+      for (long long f = 1; f <= last && out; ++f) {
         std::vector<const Event*> dumps;
         for (; next < s.events.size() && s.events[next].frame == f; ++next) {
           const Event& e = s.events[next];
@@ -411,16 +454,34 @@ ScenarioResult runScenario(const std::string& text, const std::string& assetDir)
         const int64_t drawn = world.backend.graphics.framesDrawn();
         rt.runFrame();
         const bool drew = world.backend.graphics.framesDrawn() != drawn;
+        errno = 0;
         for (size_t d = 0; d < dumps.size(); ++d) dumper.dump(out, f, drew);
         if (rt.ended()) {
           out << "ended " << f << "\n";
           break;
         }
       }
-      result.out = out.str();
+      if (out) {
+        errno = 0;
+        out.flush();
+      }
+      if (!out) {
+        const int reason = errno;
+        code = 1;
+        *err = "cannot write the output" + (reason ? std::string(": ") + std::strerror(reason) : std::string()) +
+               "\n";
+      }
     }
   }
   std::error_code ec;
   std::filesystem::remove_all(dataDir, ec);
+  return code;
+}
+
+ScenarioResult runScenario(const std::string& text, const std::string& assetDir) {
+  ScenarioResult result;
+  std::ostringstream out;
+  result.exitCode = playScenario(text, assetDir, out, &result.err);
+  if (result.exitCode == 0) result.out = out.str();
   return result;
 }

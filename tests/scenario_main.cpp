@@ -1,4 +1,5 @@
-// scenario FILE: plays a scenario script headless and prints the dumps.
+// scenario FILE: plays a scenario script headless and prints the dumps as
+// they are made.
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -17,8 +18,10 @@ int main(int argc, char** argv) {
   }
   std::stringstream text;
   text << in.rdbuf();
-  const ScenarioResult r = runScenario(text.str(), GAME_ASSET_DIR);
-  std::cout << r.out;
-  std::cerr << r.err;
-  return r.exitCode;
+  // Standard output buffered on its own, not line by line through stdio.
+  std::ios::sync_with_stdio(false);
+  std::string err;
+  const int code = playScenario(text.str(), GAME_ASSET_DIR, std::cout, &err);
+  std::cerr << err;
+  return code;
 }
