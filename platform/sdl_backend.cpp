@@ -531,6 +531,19 @@ void SdlAudio::pause(SoundId s) {
     if (Mix_Playing(ch) && Mix_GetChunk(ch) == c) Mix_HaltChannel(ch);
 }
 
+void SdlAudio::hold(bool on) {
+  if (on == held_) return;
+  held_ = on;
+  if (!open_) return;
+  if (on) {
+    Mix_Pause(-1);
+    Mix_PauseMusic();
+  } else {
+    Mix_Resume(-1);
+    Mix_ResumeMusic();
+  }
+}
+
 bool SdlAudio::isPlaying(SoundId s) {
   Mix_Chunk* c = readChunk(s);
   if (!c) return false;
@@ -688,56 +701,77 @@ void SdlPlatform::toRoom(double wx, double wy, double* rx, double* ry) const {
 bool SdlPlatform::pumpEvents(Runtime& rt) {
   SDL_Event e;
   bool open = true;
-  while (SDL_PollEvent(&e)) {
-    double rx, ry;
-    switch (e.type) {
-      case SDL_QUIT: open = false; break;
-      case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
-            e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
-            e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN)
-          graphics_.invalidateWindow();
-        break;
-      case SDL_MOUSEBUTTONDOWN:
-        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-        toRoom(e.button.x, e.button.y, &rx, &ry);
-        rt.pointerDown(rx, ry);
-        break;
-      case SDL_MOUSEMOTION:
-        if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-        toRoom(e.motion.x, e.motion.y, &rx, &ry);
-        rt.pointerMove(rx, ry);
-        break;
-      case SDL_MOUSEBUTTONUP:
-        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-        rt.pointerUp();
-        break;
-      case SDL_FINGERDOWN:
-      case SDL_FINGERMOTION:
-      case SDL_FINGERUP: {
-        // The first finger down is the pointer until it lifts; others are
-        // ignored.
-        if (e.type == SDL_FINGERDOWN && !fingerDown_) {
-          fingerDown_ = true;
-          finger_ = e.tfinger.fingerId;
-        } else if (!fingerDown_ || e.tfinger.fingerId != finger_) {
-          break;
-        }
-        int ww = 1, wh = 1;
-        SDL_GetWindowSize(window_, &ww, &wh);
-        toRoom(e.tfinger.x * static_cast<float>(ww), e.tfinger.y * static_cast<float>(wh), &rx, &ry);
-        if (e.type == SDL_FINGERDOWN) rt.pointerDown(rx, ry);
-        if (e.type == SDL_FINGERMOTION) rt.pointerMove(rx, ry);
-        if (e.type == SDL_FINGERUP) {
-          rt.pointerUp();
-          fingerDown_ = false;
-        }
+  while (SDL_PollEvent(&e)) open = handle(e, rt) && open;
+  return open;
+}
+
+bool SdlPlatform::handle(const SDL_Event& e, Runtime& rt) {
+  double rx, ry;
+  switch (e.type) {
+    case SDL_QUIT: return false;
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_HIDDEN: hidden_ = true; break;
+        case SDL_WINDOWEVENT_MINIMIZED: minimized_ = true; break;
+        case SDL_WINDOWEVENT_SHOWN: hidden_ = false; break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED: minimized_ = false; break;
+        default: break;
+      }
+      if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+          e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN)
+        graphics_.invalidateWindow();
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+      toRoom(e.button.x, e.button.y, &rx, &ry);
+      rt.pointerDown(rx, ry);
+      break;
+    case SDL_MOUSEMOTION:
+      if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+      toRoom(e.motion.x, e.motion.y, &rx, &ry);
+      rt.pointerMove(rx, ry);
+      break;
+    case SDL_MOUSEBUTTONUP:
+      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+      rt.pointerUp();
+      break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+      // The first finger down is the pointer until it lifts; others are
+      // ignored.
+      if (e.type == SDL_FINGERDOWN && !fingerDown_) {
+        fingerDown_ = true;
+        finger_ = e.tfinger.fingerId;
+      } else if (!fingerDown_ || e.tfinger.fingerId != finger_) {
         break;
       }
-      default: break;
+      int ww = 1, wh = 1;
+      SDL_GetWindowSize(window_, &ww, &wh);
+      toRoom(e.tfinger.x * static_cast<float>(ww), e.tfinger.y * static_cast<float>(wh), &rx, &ry);
+      if (e.type == SDL_FINGERDOWN) rt.pointerDown(rx, ry);
+      if (e.type == SDL_FINGERMOTION) rt.pointerMove(rx, ry);
+      if (e.type == SDL_FINGERUP) {
+        rt.pointerUp();
+        fingerDown_ = false;
+      }
+      break;
     }
+    default: break;
   }
-  return open;
+  return true;
+}
+
+bool SdlPlatform::waitUntilVisible(Runtime& rt) {
+  while (!visible()) {
+    // Sleeps until an event comes (the timeout only guards against one
+    // that never wakes the wait).
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, 1000) && !handle(e, rt)) return false;
+    if (!pumpEvents(rt)) return false;
+  }
+  return true;
 }
 
 bool SdlPlatform::run(Runtime& rt, int64_t maxFrames) {
@@ -746,6 +780,14 @@ bool SdlPlatform::run(Runtime& rt, int64_t maxFrames) {
   double next = static_cast<double>(SDL_GetPerformanceCounter());
   for (int64_t n = 0; !rt.ended() && (maxFrames <= 0 || n < maxFrames); ++n) {
     if (!pumpEvents(rt)) break;
+    if (!visible()) {
+      // Like a phone's game in the background: no frame runs (the level's
+      // clock stands) and the sound holds until the window is seen again.
+      audio_.hold(true);
+      if (!waitUntilVisible(rt)) break;
+      next = static_cast<double>(SDL_GetPerformanceCounter());
+    }
+    audio_.hold(false);
     rt.runFrame();
     if (graphics_.pictures().failed()) {
       std::fprintf(stderr, "match3: %s\n", graphics_.failure().c_str());

@@ -107,6 +107,9 @@ class SdlAudio : public Audio {
   void pause(SoundId s) override;
   bool isPlaying(SoundId s) override;
   void frameStarted(int64_t frame) override;
+  // Pauses every playback while on, and resumes them when turned off (the
+  // window out of sight and back).
+  void hold(bool on);
 
  private:
   enum State { kWaiting, kReading, kRead };
@@ -124,6 +127,7 @@ class SdlAudio : public Audio {
   void read(Sound& sound, std::unique_lock<std::mutex>& lock);
   void readAhead();
   bool open_ = false;
+  bool held_ = false;
   std::string dir_;
   std::vector<std::unique_ptr<Sound>> sounds_;
   mutable std::mutex mutex_;
@@ -156,16 +160,26 @@ class SdlPlatform {
   OpenBackend opener(const SdlOptions& options);
   // Feeds pending input to the runtime; false once the window was closed.
   bool pumpEvents(Runtime& rt);
-  // Runs frames at 60 a second until the window closes or the game ends.
-  // False when a picture failed to decode on the way (graphics().failure()
-  // says which; it is also written to standard error).
+  // Runs frames at 60 a second until the window closes or the game ends;
+  // while the window is hidden or minimized it runs none and holds the
+  // sound, waiting for window events. False when a picture failed to decode
+  // on the way (graphics().failure() says which; it is also written to
+  // standard error).
   bool run(Runtime& rt, int64_t maxFrames = 0);
+  // Whether the player can see the window: neither hidden nor minimized.
+  bool visible() const { return !hidden_ && !minimized_; }
+  SDL_Window* window() const { return window_; }
   SdlGraphics& graphics() { return graphics_; }
   SdlAudio& audio() { return audio_; }
   const std::string& dataDir() const { return dataDir_; }
 
  private:
   void toRoom(double wx, double wy, double* rx, double* ry) const;
+  // Feeds one event to the runtime; false for the window's closing.
+  bool handle(const SDL_Event& e, Runtime& rt);
+  // Waits, running no frame, until the window can be seen; false when it
+  // was closed meanwhile.
+  bool waitUntilVisible(Runtime& rt);
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SdlGraphics graphics_;
@@ -174,6 +188,7 @@ class SdlPlatform {
   std::string assetDir_, dataDir_;
   bool sdlUp_ = false;
   bool noDisplay_ = false;
+  bool hidden_ = false, minimized_ = false;
   // The finger that is the pointer, while one is down.
   bool fingerDown_ = false;
   SDL_FingerID finger_ = 0;

@@ -1,10 +1,13 @@
 // The whole loop of the game in its real window, driven by pointer events
 // through the window's own event queue: start screen, level-select screen,
 // level 1 won and saved, the next level lost and restarted, back to the
-// level choice, then a new run reading the same progress; and the pause
-// overlay's exit ending the game's loop. Runs under a virtual display.
+// level choice, then a new run reading the same progress; the pause
+// overlay's exit ending the game's loop; and a window out of sight running
+// no frames. Runs under a virtual display.
 #include <SDL.h>
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
+#include <time.h>
 
 #include <atomic>
 #include <chrono>
@@ -173,6 +176,74 @@ TEST(RealWindow, PauseOverlaysExitEndsTheGamesLoop) {
   player.join();
   EXPECT_TRUE(w.rt().ended());
   EXPECT_TRUE(w.rt().fileExists("pause.png"));
+}
+
+// A window the player cannot see runs no frame (the level's clock stands)
+// and holds its sound, waiting without spinning a core; shown again, all
+// goes on. A virtual display has no window manager to minimize a window:
+// the event it would send stands in for it.
+TEST(RealWindow, AWindowOutOfSightRunsNoFramesAndHoldsItsSound) {
+  TempDir data;
+  Window w(data.path());
+  ASSERT_TRUE(w.ok) << w.error;
+  ASSERT_TRUE(w.sdl.audio().available());
+  SDL_Window* window = w.sdl.window();
+  const auto windowEvent = [window](Uint8 what) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = SDL_GetWindowID(window);
+    e.window.event = what;
+    SDL_PushEvent(&e);
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> hide, show;
+  };
+  const Case cases[] = {
+      {"hidden", [&] { SDL_HideWindow(window); }, [&] { SDL_ShowWindow(window); }},
+      {"minimized",
+       [&] {
+         SDL_MinimizeWindow(window);
+         windowEvent(SDL_WINDOWEVENT_MINIMIZED);
+       },
+       [&] {
+         SDL_RestoreWindow(window);
+         windowEvent(SDL_WINDOWEVENT_RESTORED);
+       }},
+  };
+  w.sdl.run(w.rt(), 10);  // the start screen, its music playing
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_GT(Mix_Playing(-1), 0);
+    ASSERT_EQ(Mix_Paused(-1), 0);
+    c.hide();
+    const int64_t before = w.rt().frame();
+    // The loop gets no frame to run: it ends when the window is closed.
+    std::thread closer([] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(400));
+      SDL_Event quit{};
+      quit.type = SDL_QUIT;
+      SDL_PushEvent(&quit);
+    });
+    timespec cpu0{}, cpu1{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu0);
+    const auto wall0 = std::chrono::steady_clock::now();
+    w.sdl.run(w.rt(), 60);
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu1);
+    closer.join();
+    const double cpu = static_cast<double>(cpu1.tv_sec - cpu0.tv_sec) +
+                       static_cast<double>(cpu1.tv_nsec - cpu0.tv_nsec) / 1e9;
+    EXPECT_EQ(w.rt().frame(), before);
+    EXPECT_GE(wall, 0.3);
+    EXPECT_LT(cpu, wall / 2) << "the wait kept a core busy";
+    EXPECT_EQ(Mix_Paused(-1), Mix_Playing(-1));
+    c.show();
+    w.sdl.run(w.rt(), 5);
+    EXPECT_EQ(w.rt().frame(), before + 5);
+    EXPECT_EQ(Mix_Paused(-1), 0);
+    EXPECT_GT(Mix_Playing(-1), 0);
+  }
 }
 
 }  // namespace
