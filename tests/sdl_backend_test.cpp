@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -329,6 +330,97 @@ TEST(SdlPictures, PictureFailingToDecodeStopsTheGameNamingIt) {
   EXPECT_NE(failure.find(assets.path(file)), std::string::npos) << failure;
   EXPECT_NE(failure.find(": "), std::string::npos) << failure;
   EXPECT_GT(failure.size(), assets.path(file).size() + 16) << "no decoder message: " << failure;
+}
+
+// The game's own PNG decoding gives every picture of the game exactly as
+// the image library reads it.
+TEST(SdlPictures, EveryPictureDecodesAsTheImageLibraryReadsIt) {
+  plat::SpriteTable sprites;
+  std::string error;
+  ASSERT_TRUE(sprites.load(assetDir() + "/sprites.txt", &error)) << error;
+  plat::PictureStore store;
+  ASSERT_TRUE(store.open(sprites, assetDir() + "/sprites", SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_ARGB8888,
+                         &error)) << error;
+  for (plat::SpriteId id = 0; id < sprites.size(); ++id) {
+    SCOPED_TRACE(sprites.info(id).name);
+    const plat::Picture* mine = store.get(id);
+    ASSERT_NE(mine, nullptr) << store.failure();
+    SDL_Surface* ours = SDL_ConvertSurfaceFormat(mine->surface, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_Surface* theirs = loadArgb(sprites.info(id).name);
+    ASSERT_TRUE(ours && theirs);
+    ASSERT_EQ(ours->w, theirs->w);
+    ASSERT_EQ(ours->h, theirs->h);
+    long differ = 0;
+    for (int y = 0; y < ours->h; ++y)
+      differ += std::memcmp(static_cast<uint8_t*>(ours->pixels) + y * ours->pitch,
+                            static_cast<uint8_t*>(theirs->pixels) + y * theirs->pitch,
+                            static_cast<size_t>(ours->w) * 4) != 0;
+    EXPECT_EQ(differ, 0) << "rows that differ";
+    SDL_FreeSurface(ours);
+    SDL_FreeSurface(theirs);
+  }
+}
+
+// A sprite without a baked PNG is drawn from its SVG at the sprite table's
+// size, whatever size the SVG gives itself: at its own size it comes out as
+// the baked picture exactly, a huge one costs no more than that, and one of
+// another shape is refused naming the file.
+TEST(SdlPictures, AnSvgIsDrawnAtTheSpriteTablesSize) {
+  std::ifstream in(std::string(GAME_SOURCE_DIR) + "/assets/sprites/spr_green.svg", std::ios::binary);
+  const std::string svg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string ownSize = "width=\"100\" height=\"100\"";
+  ASSERT_NE(svg.find(ownSize), std::string::npos);
+  struct Case {
+    const char* what;
+    std::string size;
+    bool drawn;
+  };
+  const Case cases[] = {
+      {"its own size", ownSize, true},
+      {"15000 x 15000", "width=\"15000\" height=\"15000\"", true},
+      {"another shape", "width=\"300\" height=\"100\"", false},
+  };
+  auto pixels = [](plat::PictureStore& store, plat::SpriteId id) {
+    std::vector<uint8_t> out;
+    const plat::Picture* p = store.get(id);
+    if (!p) return out;
+    for (int y = 0; y < p->surface->h; ++y) {
+      const auto* row = static_cast<const uint8_t*>(p->surface->pixels) + y * p->surface->pitch;
+      out.insert(out.end(), row, row + p->surface->w * 4);
+    }
+    return out;
+  };
+  plat::SpriteTable sprites;
+  std::string error;
+  ASSERT_TRUE(sprites.load(assetDir() + "/sprites.txt", &error)) << error;
+  const plat::SpriteId green = sprites.find("spr_green");
+  plat::PictureStore baked;
+  ASSERT_TRUE(baked.open(sprites, assetDir() + "/sprites", SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_ARGB8888,
+                         &error)) << error;
+  const std::vector<uint8_t> bakedPixels = pixels(baked, green);
+  ASSERT_EQ(bakedPixels.size(), 100u * 100 * 4);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    AssetCopy assets;
+    std::filesystem::remove(assets.path("sprites/spr_green.png"));
+    std::string text = svg;
+    text.replace(text.find(ownSize), ownSize.size(), c.size);
+    assets.dir.write("sprites/spr_green.svg", text);
+    plat::PictureStore store;
+    ASSERT_TRUE(store.open(sprites, assets.path("sprites"), SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_ARGB8888,
+                           &error)) << error;
+    const std::vector<uint8_t> drawn = pixels(store, green);
+    if (!c.drawn) {
+      EXPECT_TRUE(drawn.empty());
+      EXPECT_NE(store.failure().find(assets.path("sprites/spr_green.svg")), std::string::npos) << store.failure();
+      EXPECT_NE(store.failure().find("shape"), std::string::npos) << store.failure();
+      continue;
+    }
+    EXPECT_EQ(drawn.size(), bakedPixels.size());
+    if (c.size == ownSize) {
+      EXPECT_TRUE(drawn == bakedPixels);
+    }
+  }
 }
 
 // A broken sound is reported by both back ends alike, with or without an
