@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/files.h"
+
 namespace plat {
 
 namespace {
@@ -73,32 +75,10 @@ bool readRegularFile(const std::string& path, uint64_t limit, std::string* text,
   uint64_t size = 0;
   const int fd = openRegularFile(path, why, nullptr, &size);
   if (fd < 0) return false;
-  if (size > limit) {
-    *why = "larger than " + std::to_string(limit) + " bytes";
-    ::close(fd);
-    return false;
-  }
-  text->clear();
-  char buffer[16384];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      *why = std::strerror(errno);
-      ::close(fd);
-      return false;
-    }
-    if (n == 0) break;
-    text->append(buffer, static_cast<size_t>(n));
-    // The file grew while it was read.
-    if (text->size() > limit) {
-      *why = "larger than " + std::to_string(limit) + " bytes";
-      ::close(fd);
-      return false;
-    }
-  }
+  const Failure failed = size > limit ? Failure{"read", EFBIG} : readAll(fd, static_cast<size_t>(limit), text);
   ::close(fd);
-  return true;
+  if (failed) *why = failed.err == EFBIG ? "larger than " + std::to_string(limit) + " bytes" : failed.text();
+  return !failed;
 }
 
 }  // namespace plat
