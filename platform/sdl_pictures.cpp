@@ -80,27 +80,11 @@ void pngRead(png_structp png, png_bytep data, size_t size) {
   }
 }
 
-// Decodes a PNG file of the given size into 8-bit RGB or RGBA samples as
-// the file holds them (no gamma applied): palettes, grey and transparency
-// expanded, 16-bit samples cut to their high byte. Null, with `why`, when
-// it cannot.
-SDL_Surface* readPng(int fd, int width, int height, std::string* why) {
-  PngSource source{fd, ""};
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &source, pngError, pngWarning);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (!info) {
-    png_destroy_read_struct(&png, nullptr, nullptr);
-    *why = "out of memory";
-    return nullptr;
-  }
-  SDL_Surface* volatile surface = nullptr;
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    if (surface) SDL_FreeSurface(surface);
-    *why = source.message;
-    return nullptr;
-  }
-  png_set_read_fn(png, &source, pngRead);
+// The decoding itself; an error of libpng's jumps back out of it, with the
+// message in the source and the surface, if one was made, in `out`. Kept
+// apart so that nothing of this function's own is needed after the jump.
+bool decodePng(png_structp png, png_infop info, int width, int height, SDL_Surface** out) {
+  if (setjmp(png_jmpbuf(png))) return false;
   png_read_info(png, info);
   png_uint_32 w = 0, h = 0;
   int depth = 0, colour = 0;
@@ -115,16 +99,38 @@ SDL_Surface* readPng(int fd, int width, int height, std::string* why) {
   const int passes = png_set_interlace_handling(png);
   png_read_update_info(png, info);
   const bool alpha = png_get_channels(png, info) == 4;
-  surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, alpha ? 32 : 24,
-                                           alpha ? SDL_PIXELFORMAT_RGBA32 : SDL_PIXELFORMAT_RGB24);
-  if (!surface) png_error(png, "out of memory");
+  *out = SDL_CreateRGBSurfaceWithFormat(0, width, height, alpha ? 32 : 24,
+                                        alpha ? SDL_PIXELFORMAT_RGBA32 : SDL_PIXELFORMAT_RGB24);
+  if (!*out) png_error(png, "out of memory");
   for (int pass = 0; pass < passes; ++pass)
     for (int y = 0; y < height; ++y)
-      png_read_row(png, static_cast<png_bytep>(surface->pixels) + static_cast<size_t>(y) * surface->pitch,
+      png_read_row(png, static_cast<png_bytep>((*out)->pixels) + static_cast<size_t>(y) * (*out)->pitch,
                    nullptr);
   png_read_end(png, nullptr);
+  return true;
+}
+
+// Decodes a PNG file of the given size into 8-bit RGB or RGBA samples as
+// the file holds them (no gamma applied): palettes, grey and transparency
+// expanded, 16-bit samples cut to their high byte. Null, with `why`, when
+// it cannot.
+SDL_Surface* readPng(int fd, int width, int height, std::string* why) {
+  PngSource source{fd, ""};
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &source, pngError, pngWarning);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!info) {
+    png_destroy_read_struct(&png, nullptr, nullptr);
+    *why = "out of memory";
+    return nullptr;
+  }
+  png_set_read_fn(png, &source, pngRead);
+  SDL_Surface* surface = nullptr;
+  const bool decoded = decodePng(png, info, width, height, &surface);
   png_destroy_read_struct(&png, &info, nullptr);
-  return surface;
+  if (decoded) return surface;
+  if (surface) SDL_FreeSurface(surface);
+  *why = source.message;
+  return nullptr;
 }
 
 // Draws an SVG file at the given size. Drawn to fit, a picture of the same
