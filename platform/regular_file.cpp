@@ -73,10 +73,9 @@ int openRegularFile(const std::string& path, std::string* why, bool* missing, ui
 
 bool readRegularFile(const std::string& path, uint64_t limit, std::string* text, std::string* why) {
   uint64_t size = 0;
-  const int fd = openRegularFile(path, why, nullptr, &size);
-  if (fd < 0) return false;
-  const Failure failed = size > limit ? Failure{"read", EFBIG} : readAll(fd, static_cast<size_t>(limit), text);
-  ::close(fd);
+  const Fd fd(openRegularFile(path, why, nullptr, &size));
+  if (!fd.ok()) return false;
+  const Failure failed = size > limit ? Failure{"read", EFBIG} : readAll(fd.get(), static_cast<size_t>(limit), text);
   if (failed) *why = failed.err == EFBIG ? "larger than " + std::to_string(limit) + " bytes" : failed.text();
   return !failed;
 }

@@ -12,7 +12,6 @@
 #include <ctime>
 #include <filesystem>
 
-#include "platform/data_folder.h"
 #include "platform/files.h"
 #include "platform/regular_file.h"
 #include "platform/wav.h"
@@ -467,10 +466,7 @@ void SdlAudio::read(Sound& sound, std::unique_lock<std::mutex>& lock) {
   // something that is not a regular file since it was checked.
   std::string why;
   const int fd = openRegularFile(sound.path, &why);
-  FILE* file = fd >= 0 ? ::fdopen(fd, "rb") : nullptr;
-  if (fd >= 0 && !file) ::close(fd);
-  SDL_RWops* rw = file ? SDL_RWFromFP(file, SDL_TRUE) : nullptr;
-  if (file && !rw) std::fclose(file);
+  SDL_RWops* rw = fd >= 0 ? rwopsOf(fd) : nullptr;
   Mix_Chunk* c = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
   if (!c) why = "cannot load " + sound.path + ": " + (why.empty() ? Mix_GetError() : why);
   lock.lock();
@@ -615,11 +611,13 @@ SdlPlatform::~SdlPlatform() {
 bool SdlPlatform::init(const SdlOptions& o, const SpriteTable& sprites, std::string* error) {
   assetDir_ = o.assetDir;
   noDisplay_ = false;
-  // The folder for the files first: without one the game does not start,
-  // display or not.
+  // The folder for the files is the caller's to choose (the game's is
+  // chosen at start, see data_folder.h); never the folder started from.
   dataDir_ = o.dataDir;
-  if (dataDir_.empty() && !(userDataFolder(&dataDir_, error) && prepareDataFolder(dataDir_, error)))
+  if (dataDir_.empty()) {
+    *error = "no folder for the game's files";
     return false;
+  }
   // An explicit driver in the environment stands over the hint.
   const bool driverChosen = o.offscreen || envSet("SDL_VIDEODRIVER") || o.offscreenWithoutDisplay;
   if (o.offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");

@@ -138,7 +138,7 @@ class SdlAudio : public Audio {
 
 struct SdlOptions {
   std::string assetDir;
-  std::string dataDir;        // empty: the user's data folder (made where missing)
+  std::string dataDir;        // the game's files, a folder that exists (required)
   bool offscreen = false;     // no visible window (tests, screenshots, counted runs)
   // Without a display, go on in a window nobody sees rather than refuse
   // (runs of a counted number of frames).

@@ -58,6 +58,7 @@ bool checkPng(int fd, uint64_t fileBytes, int width, int height, std::string* wh
 // the picture whole and is not worth a word.
 struct PngSource {
   int fd;
+  uint64_t at;  // where the next read starts
   char message[256];
 };
 
@@ -71,13 +72,9 @@ void pngWarning(png_structp, png_const_charp) {}
 
 void pngRead(png_structp png, png_bytep data, size_t size) {
   auto* source = static_cast<PngSource*>(png_get_io_ptr(png));
-  while (size > 0) {
-    const ssize_t n = ::read(source->fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) png_error(png, n < 0 ? std::strerror(errno) : "cut short");
-    data += n;
-    size -= static_cast<size_t>(n);
-  }
+  errno = 0;
+  if (!readAt(source->fd, source->at, data, size)) png_error(png, errno ? std::strerror(errno) : "cut short");
+  source->at += size;
 }
 
 // The decoding itself; an error of libpng's jumps back out of it, with the
@@ -115,7 +112,7 @@ bool decodePng(png_structp png, png_infop info, int width, int height, SDL_Surfa
 // expanded, 16-bit samples cut to their high byte. Null, with `why`, when
 // it cannot.
 SDL_Surface* readPng(int fd, int width, int height, std::string* why) {
-  PngSource source{fd, ""};
+  PngSource source{fd, 0, ""};
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &source, pngError, pngWarning);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!info) {
@@ -133,15 +130,24 @@ SDL_Surface* readPng(int fd, int width, int height, std::string* why) {
   return nullptr;
 }
 
+}  // namespace
+
+SDL_RWops* rwopsOf(int fd) {
+  FILE* file = fd >= 0 ? ::fdopen(fd, "rb") : nullptr;
+  SDL_RWops* rw = file ? SDL_RWFromFP(file, SDL_TRUE) : nullptr;
+  if (file && !rw) std::fclose(file);
+  if (!file && fd >= 0) ::close(fd);
+  return rw;
+}
+
+namespace {
+
 // Draws an SVG file at the given size. Drawn to fit, a picture of the same
 // shape comes out that size, or a pixel more where the scale does not come
 // out even; that pixel is cut off.
 SDL_Surface* readSvg(int fd, int width, int height, std::string* why) {
-  FILE* file = ::fdopen(fd, "rb");
-  SDL_RWops* rw = file ? SDL_RWFromFP(file, SDL_TRUE) : nullptr;
+  SDL_RWops* rw = rwopsOf(fd);
   if (!rw) {
-    if (file) std::fclose(file);
-    else ::close(fd);
     *why = "cannot read it";
     return nullptr;
   }

@@ -15,6 +15,10 @@
 
 namespace plat {
 
+// The open file as SDL's reader, which closes it when it goes; null, with
+// the descriptor closed, when it cannot be made.
+SDL_RWops* rwopsOf(int fd);
+
 // A sprite's picture, decoded and converted for drawing.
 struct Picture {
   SDL_Surface* surface = nullptr;      // all frames side by side

@@ -1,7 +1,6 @@
 #include "platform/wav.h"
 
-#include <unistd.h>
-
+#include "platform/files.h"
 #include "platform/regular_file.h"
 
 namespace plat {
@@ -22,10 +21,7 @@ bool readWavInfo(const std::string& path, WavInfo* info, std::string* error) {
   uint64_t fileSize = 0;
   const int fd = openRegularFile(path, &why, nullptr, &fileSize);
   if (fd < 0) return fail(why);
-  struct Closer {
-    int fd;
-    ~Closer() { ::close(fd); }
-  } closer{fd};
+  const Fd closer(fd);
   unsigned char head[12];
   if (!readAt(fd, 0, head, sizeof head) || std::string(reinterpret_cast<char*>(head), 4) != "RIFF" ||
       std::string(reinterpret_cast<char*>(head + 8), 4) != "WAVE")

@@ -23,7 +23,7 @@
 using testing_support::iniBody;
 using testing_support::TempDir;
 using testing_support::asPlayer;
-using testing_support::kNobody;
+using testing_support::otherUser;
 using namespace std::string_literals;
 
 namespace {
@@ -792,7 +792,9 @@ TEST(ProgressFiles, AFileOrFolderThePlayerMayNotUseIsLeftAlone) {
 // Another user's links and files, and group-writable folders: only root can
 // make them here.
 TEST(ProgressFiles, LinksThatAnotherUserCouldHaveChangedAreNotFollowed) {
-  if (::geteuid() != 0) GTEST_SKIP() << "needs root, to make files of another user (\"nobody\")";
+  uid_t other = 0;
+  gid_t otherGroup = 0;
+  if (!otherUser(&other, &otherGroup)) GTEST_SKIP() << "needs root, to make files of another user (\"nobody\")";
   namespace fs = std::filesystem;
   const auto groupWritable = [](const TempDir& d, const char* folder, unsigned gid) {
     ::chown(d.file(folder).c_str(), 0, gid);
@@ -800,17 +802,17 @@ TEST(ProgressFiles, LinksThatAnotherUserCouldHaveChangedAreNotFollowed) {
   };
   const std::vector<FileState> cases = {
       {"a link of another user's",
-       [](const TempDir& d) {
+       [&](const TempDir& d) {
          link(d, "data/savegame.sav", d.file("sync/t.ini"));
-         ::lchown(d.file("data/savegame.sav").c_str(), kNobody, kNobody);
+         ::lchown(d.file("data/savegame.sav").c_str(), other, otherGroup);
          return own(d, "sync/t.ini");
        },
        0, "a link that another user owns", "a link that another user owns"},
       {"a link to another user's file of mode 0666",
-       [](const TempDir& d) {
+       [&](const TempDir& d) {
          link(d, "data/savegame.sav", d.file("sync/t.ini"));
          const std::string f = own(d, "sync/t.ini");
-         ::chown(f.c_str(), kNobody, kNobody);
+         ::chown(f.c_str(), other, otherGroup);
          fs::permissions(f, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
                                 fs::perms::group_write | fs::perms::others_read | fs::perms::others_write);
          return f;
@@ -819,7 +821,7 @@ TEST(ProgressFiles, LinksThatAnotherUserCouldHaveChangedAreNotFollowed) {
       {"a link in a folder whose group has other members",
        [&](const TempDir& d) {
          link(d, "data/savegame.sav", d.file("sync/t.ini"));
-         groupWritable(d, "data", kNobody);  // "nogroup", the group of "nobody"
+         groupWritable(d, "data", otherGroup);  // the other user's own group
          return own(d, "sync/t.ini");
        },
        0, "a link in a folder that others can write", "a link in a folder that others can write"},

@@ -58,18 +58,24 @@ void chownAll(const std::string& folder, unsigned uid, unsigned gid) {
     (void)::lchown(it->path().c_str(), uid, gid);
 }
 
+// In a child process: drops every right of root for those of the user.
+bool become(uid_t uid, gid_t gid) { return ::setgroups(0, nullptr) == 0 && ::setgid(gid) == 0 && ::setuid(uid) == 0; }
+
 }  // namespace
 
 std::string asPlayer(const std::string& folder, const std::function<std::string()>& check) {
   if (::geteuid() != 0) return check();
-  chownAll(folder, kNobody, kNobody);
+  uid_t uid = 0;
+  gid_t gid = 0;
+  if (!otherUser(&uid, &gid)) return "no other user to run as";
+  chownAll(folder, uid, gid);
   int out[2];
   if (::pipe(out) != 0) return "no pipe";
   const pid_t pid = ::fork();
   if (pid == 0) {
     ::close(out[0]);
-    std::string said = "could not become nobody";
-    if (::setgroups(0, nullptr) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0) said = check();
+    std::string said = "could not become the other user";
+    if (become(uid, gid)) said = check();
     for (size_t done = 0; done < said.size();) {
       const ssize_t w = ::write(out[1], said.data() + done, said.size() - done);
       if (w <= 0) break;
@@ -159,8 +165,7 @@ ProgramRun runProgram(const std::vector<std::string>& argv, const RunOptions& o)
     if (!o.stdoutTo.empty()) to = ::open(o.stdoutTo.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (to < 0 || ::dup2(to, 1) < 0 || ::dup2(err[1], 2) < 0) ::_exit(126);
     if (!o.cwd.empty() && ::chdir(o.cwd.c_str()) != 0) ::_exit(126);
-    if (o.asOtherUser && (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0))
-      ::_exit(126);
+    if (o.asOtherUser && !become(uid, gid)) ::_exit(126);
     ::execve(args[0], args.data(), envp.data());
     ::_exit(127);
   }

@@ -29,12 +29,6 @@ class TempDir {
 // line; a text without the header comes back marked "(no header)".
 std::string iniBody(const std::string& text);
 
-// Runs `check` as the player would where permission bits count: when the
-// tests run as root, in a child process as the user "nobody", with `folder`
-// given to that user for the time; else right here. What `check` returns
-// ("" for all well), or why it could not be run.
-std::string asPlayer(const std::string& folder, const std::function<std::string()>& check);
-constexpr unsigned kNobody = 65534;  // "nobody", and "nogroup" its group
 
 // The game's built assets (sprites.txt, sprites/, sounds/).
 std::string assetDir();
@@ -55,6 +49,12 @@ struct AssetCopy {
 // (permission bits do not stop root): `nobody`. False when the tests do not
 // run as root or there is no such user.
 bool otherUser(uid_t* uid, gid_t* gid);
+
+// Runs `check` as the player would where permission bits count: when the
+// tests run as root, in a child process as otherUser(), with `folder` given
+// to that user for the time; else right here. What `check` returns ("" for
+// all well), or why it could not be run.
+std::string asPlayer(const std::string& folder, const std::function<std::string()>& check);
 
 struct RunOptions {
   std::vector<std::string> env;  // NAME=VALUE to set, a bare NAME to unset
