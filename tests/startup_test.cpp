@@ -35,6 +35,9 @@ class Stage {
     home = folder("home");
     start = folder("start");
     data = folder("data");
+    // The game's own copy: another user may not be able to enter the build
+    // folder (a clone in a folder of mode 0700, say).
+    testing_support::shareFile(MATCH3_BIN, game_ = root_.file("match3"));
   }
   // A folder of the stage that the game may write in.
   std::string folder(const std::string& rel) {
@@ -61,7 +64,7 @@ class Stage {
   // without a display; `env` changes its environment.
   ProgramRun game(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
            const std::string& stdoutTo = "") const {
-    std::vector<std::string> argv = {MATCH3_BIN, "--assets", assets.dir.path(), "--frames", "1"};
+    std::vector<std::string> argv = {game_, "--assets", assets.dir.path(), "--frames", "1"};
     argv.insert(argv.end(), args.begin(), args.end());
     testing_support::RunOptions o;
     o.env = {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "HOME=" + home, "XDG_DATA_HOME"};
@@ -78,6 +81,7 @@ class Stage {
 
  private:
   TempDir root_;
+  std::string game_;
   bool other_ = false;
   uid_t uid_ = 0;
   gid_t gid_ = 0;

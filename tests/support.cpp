@@ -97,13 +97,19 @@ std::string asPlayer(const std::string& folder, const std::function<std::string(
 
 std::string assetDir() { return GAME_ASSET_DIR; }
 
+void shareFile(const std::string& from, const std::string& to) {
+  std::error_code ec;
+  std::filesystem::create_hard_link(from, to, ec);
+  if (ec) std::filesystem::copy_file(from, to);
+}
+
 AssetCopy::AssetCopy() {
   namespace fs = std::filesystem;
   fs::copy_file(assetDir() + "/sprites.txt", dir.file("sprites.txt"));
   for (const char* sub : {"sprites", "sounds"}) {
     fs::create_directories(dir.file(sub));
     for (const auto& e : fs::directory_iterator(assetDir() + "/" + sub))
-      fs::create_symlink(e.path(), dir.file(std::string(sub) + "/" + e.path().filename().string()));
+      shareFile(e.path(), dir.file(std::string(sub) + "/" + e.path().filename().string()));
   }
 }
 

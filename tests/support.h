@@ -33,8 +33,13 @@ std::string iniBody(const std::string& text);
 // The game's built assets (sprites.txt, sprites/, sounds/).
 std::string assetDir();
 
-// An asset folder whose files link to the built ones, but for those the
-// test replaces.
+// The file `from` under a second name `to`: a hard link, or a copy where
+// the storage has none. Unlike a symbolic link, it can be read by a user
+// who cannot enter the folder of `from`.
+void shareFile(const std::string& from, const std::string& to);
+
+// An asset folder whose files are the built ones (see shareFile), but for
+// those the test replaces.
 struct AssetCopy {
   TempDir dir;
   AssetCopy();
